@@ -1,0 +1,48 @@
+# Helpers that keep each folder's CMakeLists.txt to a line or two.
+
+# korva_library(name [DEPS targets...] [PRIVATE_DEPS targets...])
+# A static library from every .cpp below the calling folder. Headers are
+# included from the tree's root: #include "data/archive.h".
+function(korva_library name)
+  cmake_parse_arguments(K "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex ${K_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${K_DEPS} PRIVATE ${K_PRIVATE_DEPS})
+endfunction()
+
+# korva_program(name [DEPS targets...]): a program from every .cpp of the folder.
+function(korva_program name)
+  cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${K_DEPS})
+endfunction()
+
+# korva_test(name [DEPS targets...]): one GoogleTest program from every .cpp of
+# the calling test folder, its cases registered with ctest one by one.
+function(korva_test name)
+  cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
+  if(KORVA_FUZZ)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${K_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KORVA_HOST=headless;KORVA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# korva_bench(name source [DEPS targets...])
+function(korva_bench name source)
+  cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${K_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
