@@ -36,7 +36,7 @@ function(korva_test name)
   target_link_libraries(${name} PRIVATE ${K_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KORVA_HOST=headless;KORVA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "KORVA_HOST=headless")
 endfunction()
 
 # korva_bench(name source [DEPS targets...])
