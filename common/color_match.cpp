@@ -1,0 +1,100 @@
+#include "common/color_match.h"
+
+#include <algorithm>
+
+#include "common/radix_sort.h"
+
+namespace common {
+
+namespace {
+
+struct square_table {
+  uint32_t v[511];
+  square_table() {
+    for (int d = -255; d <= 255; ++d) v[d + 255] = static_cast<uint32_t>(d * d);
+  }
+};
+
+const square_table squares;
+
+// Larger than any distance, so the first candidate is always taken and a
+// colour far from every candidate still gets the nearest one.
+constexpr uint32_t no_best = 3 * 65025 + 1;
+
+int clamp_component(int v) { return std::clamp(v, 0, 255); }
+
+}  // namespace
+
+uint32_t color_square(int d) { return squares.v[std::clamp(d, -255, 255) + 255]; }
+
+uint32_t color_distance(const uint8_t* a, const uint8_t* b) {
+  return squares.v[a[0] - b[0] + 255] + squares.v[a[1] - b[1] + 255] +
+         squares.v[a[2] - b[2] + 255];
+}
+
+int nearest_color(const uint8_t* palette, int first, int count, int r, int g, int b) {
+  const uint8_t want[3] = {static_cast<uint8_t>(clamp_component(r)),
+                           static_cast<uint8_t>(clamp_component(g)),
+                           static_cast<uint8_t>(clamp_component(b))};
+  int best_index = 0;
+  uint32_t best = no_best;
+  for (int i = std::max(first, 0); i < first + count && i < 256; ++i) {
+    uint32_t d = color_distance(palette + 3 * i, want);
+    if (d < best) {
+      best = d;
+      best_index = i;
+    }
+  }
+  return best_index;
+}
+
+void make_remap(const uint8_t* target, int first, int count, const uint8_t* source,
+                uint8_t* table, const color_transform& transform, int from_entry) {
+  sort_record16 cand[256];
+  int n = 0;
+  for (int i = std::max(first, 0); i < first + count && i < 256; ++i, ++n) {
+    cand[n].key = target[3 * i];
+  }
+  if (n == 0) {
+    std::fill(table, table + 256, uint8_t{0});
+    return;
+  }
+  radix_sort16(cand, static_cast<size_t>(n));
+  const int base = std::max(first, 0);
+  uint8_t cand_rgb[256][3];
+  uint8_t cand_entry[256];
+  for (int k = 0; k < n; ++k) {
+    int e = base + cand[k].index;
+    cand_entry[k] = static_cast<uint8_t>(e);
+    std::copy(target + 3 * e, target + 3 * e + 3, cand_rgb[k]);
+  }
+  from_entry = std::clamp(from_entry, 0, 256);
+  std::fill(table, table + from_entry, uint8_t{0});
+  for (int p = from_entry; p < 256; ++p) {
+    int r = source[3 * p], g = source[3 * p + 1], b = source[3 * p + 2];
+    if (transform) {
+      transform(r, g, b);
+      r = clamp_component(r);
+      g = clamp_component(g);
+      b = clamp_component(b);
+    }
+    uint32_t best = no_best;
+    int best_k = 0;
+    for (int k = 0; k < n; ++k) {
+      uint32_t d = squares.v[cand_rgb[k][0] - r + 255];
+      // Candidates run in ascending red: past the colour's red the red term
+      // only grows, so a red term this large ends the search.
+      if (d >= 3 * best) break;
+      if (d >= best) continue;
+      d += squares.v[cand_rgb[k][1] - g + 255];
+      if (d >= best) continue;
+      d += squares.v[cand_rgb[k][2] - b + 255];
+      if (d >= best) continue;
+      best = d;
+      best_k = k;
+    }
+    table[p] = cand_entry[best_k];
+  }
+}
+
+}  // namespace common

@@ -1,0 +1,32 @@
+// Nearest-colour matching over 768-byte palettes (256 x red, green, blue,
+// each 0..255) and the remap tables built from it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace common {
+
+// d x d for d = -255..255.
+uint32_t color_square(int d);
+
+// Summed squared component differences: 0..195075.
+uint32_t color_distance(const uint8_t* a, const uint8_t* b);
+
+// The entry of palette[first .. first + count - 1] nearest to (r, g, b); among
+// equals the lowest index. An empty range answers 0.
+int nearest_color(const uint8_t* palette, int first, int count, int r, int g, int b);
+
+// Receives a source colour's components and may change them; results are
+// clamped to 0..255.
+using color_transform = std::function<void(int& r, int& g, int& b)>;
+
+// Fills table[from_entry .. 255] with the entry of target[first .. first +
+// count - 1] nearest to each source colour (after the transform, when one is
+// given); entries below from_entry become 0. Candidates are searched in order
+// of red, so among equal distances the lower red, then the lower index wins.
+// An empty candidate range fills the whole table with 0.
+void make_remap(const uint8_t* target, int first, int count, const uint8_t* source,
+                uint8_t* table, const color_transform& transform, int from_entry);
+
+}  // namespace common
