@@ -40,6 +40,9 @@ audio_spec audio_format();
 void audio_clear();
 bool audio_write_wav(const std::string& path);
 
+// Whether display_minimize hid the display (until display_show).
+bool minimized(display_id id);
+
 void set_desktop_size(int width, int height);
 
 void controller_connect(int index, const std::string& name, int button_count);

@@ -45,6 +45,11 @@ void wait_until(uint64_t deadline_us);
 // the next scripted event, or to the deadline).
 void wait_event(uint64_t deadline_us);
 
+// Makes a blocked wait_event return early (or the next one, when none is
+// blocked). Safe from any thread, e.g. a timer callback that left work for
+// the thread that pumps events.
+void wake();
+
 using timer_callback = std::function<void()>;
 using timer_id = int;
 

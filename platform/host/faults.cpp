@@ -1,0 +1,41 @@
+// Fault points armed by tests and asked by the stand-ins before an operation.
+#include "platform/host/host.h"
+
+#include <map>
+#include <mutex>
+
+namespace host {
+
+namespace {
+
+struct armed {
+  int code;
+  int times;   // -1: for ever
+};
+
+std::mutex faults_mutex;
+std::map<std::string, armed, std::less<>> faults;
+
+}  // namespace
+
+void fault_arm(const std::string& point, int code, int times) {
+  std::lock_guard lock(faults_mutex);
+  if (times == 0) faults.erase(point);
+  else faults[point] = armed{code, times < 0 ? -1 : times};
+}
+
+void fault_clear() {
+  std::lock_guard lock(faults_mutex);
+  faults.clear();
+}
+
+int fault_check(const std::string& point) {
+  std::lock_guard lock(faults_mutex);
+  auto it = faults.find(point);
+  if (it == faults.end()) return 0;
+  int code = it->second.code;
+  if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+  return code;
+}
+
+}  // namespace host

@@ -1,0 +1,153 @@
+// The captured audio device: the callback is pulled as the virtual clock
+// moves, so that after t microseconds exactly floor(t * rate / 1e6) frames
+// have been asked for, never more than one buffer at a time.
+#include "platform/host/headless.h"
+#include "platform/host/headless/ops.h"
+#include "platform/host/headless/state.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace host::headless {
+
+namespace detail {
+
+namespace {
+
+// Held while the callback runs; audio_lock takes it too. Recursive, since a
+// thread holding it may move the clock and so pull more audio.
+std::recursive_mutex callback_mutex;
+
+int frame_bytes(const audio_spec& a) { return a.channels * (a.format == sample_format::s16 ? 2 : 1); }
+
+bool valid_spec(const audio_spec& a) {
+  return a.rate >= 1000 && a.rate <= 192000 && a.channels >= 1 && a.channels <= 8 &&
+         a.buffer_frames >= 1 && a.buffer_frames <= 65536;
+}
+
+}  // namespace
+
+void pull_audio(std::unique_lock<std::mutex>& lock) {
+  state& s = st();
+  static thread_local bool pulling = false;   // the callback itself waiting
+  if (pulling) return;
+  while (s.audio.open) {
+    audio_device& a = s.audio;
+    uint64_t due = (s.clock - a.opened_at) * uint64_t(a.spec.rate) / 1000000;
+    if (due <= a.frames_pulled) return;
+    uint64_t frames = std::min<uint64_t>(due - a.frames_pulled, uint64_t(a.spec.buffer_frames));
+    std::vector<uint8_t> buf(frames * frame_bytes(a.spec));
+    audio_callback cb = a.cb;
+    uint64_t generation = a.generation;
+    a.frames_pulled += frames;
+    lock.unlock();
+    {
+      std::lock_guard held(callback_mutex);
+      pulling = true;
+      cb(buf.data(), int(buf.size()));
+      pulling = false;
+    }
+    lock.lock();
+    if (!s.audio.open || s.audio.generation != generation) return;
+    s.audio.captured.insert(s.audio.captured.end(), buf.begin(), buf.end());
+  }
+}
+
+bool audio_open(const audio_spec& want, audio_callback cb, audio_spec* got) {
+  if (!valid_spec(want) || !cb) return false;
+  state& s = st();
+  std::lock_guard lock(s.m);
+  if (s.audio.open) return false;
+  audio_device& a = s.audio;
+  a.open = true;
+  a.spec = want;
+  a.cb = std::move(cb);
+  a.opened_at = s.clock;
+  a.frames_pulled = 0;
+  a.captured.clear();
+  ++a.generation;
+  if (got) *got = want;
+  return true;
+}
+
+void clear_audio(state& s) {
+  s.audio.open = false;
+  s.audio.cb = nullptr;
+  s.audio.captured.clear();
+  ++s.audio.generation;
+}
+
+void audio_close() {
+  state& s = st();
+  std::lock_guard lock(s.m);
+  // What was captured stays readable after the device closes.
+  s.audio.open = false;
+  s.audio.cb = nullptr;
+  ++s.audio.generation;
+}
+
+bool audio_is_open() {
+  state& s = st();
+  std::lock_guard lock(s.m);
+  return s.audio.open;
+}
+
+void audio_lock() { callback_mutex.lock(); }
+void audio_unlock() { callback_mutex.unlock(); }
+
+}  // namespace detail
+
+std::vector<uint8_t> audio_captured() {
+  detail::state& s = detail::st();
+  std::lock_guard lock(s.m);
+  return s.audio.captured;
+}
+
+audio_spec audio_format() {
+  detail::state& s = detail::st();
+  std::lock_guard lock(s.m);
+  return s.audio.spec;
+}
+
+void audio_clear() {
+  detail::state& s = detail::st();
+  std::lock_guard lock(s.m);
+  s.audio.captured.clear();
+}
+
+namespace {
+
+void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+}  // namespace
+
+bool audio_write_wav(const std::string& path) {
+  std::vector<uint8_t> samples = audio_captured();
+  audio_spec a = audio_format();
+  if (samples.size() > 0xFFFFFFFFu - 36) return false;
+  const uint32_t bits = a.format == sample_format::s16 ? 16 : 8;
+  const uint32_t align = uint32_t(a.channels) * bits / 8;
+  std::vector<uint8_t> head;
+  head.insert(head.end(), {'R', 'I', 'F', 'F'});
+  put_le(head, uint32_t(36 + samples.size()), 4);
+  head.insert(head.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put_le(head, 16, 4);
+  put_le(head, 1, 2);   // PCM
+  put_le(head, uint32_t(a.channels), 2);
+  put_le(head, uint32_t(a.rate), 4);
+  put_le(head, uint32_t(a.rate) * align, 4);
+  put_le(head, align, 2);
+  put_le(head, bits, 2);
+  head.insert(head.end(), {'d', 'a', 't', 'a'});
+  put_le(head, uint32_t(samples.size()), 4);
+
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
+            std::fwrite(samples.data(), 1, samples.size(), f) == samples.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace host::headless

@@ -1,0 +1,80 @@
+// The headless back end's state, shared by its files. One mutex guards it;
+// it is never held while a timer or audio callback runs, so callbacks may
+// call back into the host.
+#pragma once
+
+#include "platform/host/detail/frame.h"
+#include "platform/host/host.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace host::headless::detail {
+
+struct timer {
+  uint64_t due = 0, period = 0;
+  bool periodic = false;
+  uint64_t order = 0;   // start order: breaks ties between equal instants
+  timer_callback cb;
+  bool running = false;
+  bool stopped = false;
+};
+
+struct display {
+  display_desc desc;
+  host::detail::frame frame;
+  std::vector<uint32_t> shown;    // the last present through its palette
+  std::vector<uint64_t> hashes;
+  bool minimized = false;   // until shown again
+};
+
+struct audio_device {
+  bool open = false;
+  audio_spec spec;
+  audio_callback cb;
+  uint64_t opened_at = 0;      // virtual instant of audio_open
+  uint64_t frames_pulled = 0;
+  std::vector<uint8_t> captured;
+  uint64_t generation = 0;     // changes on open and close, so a pull in
+                               // flight can tell its device is gone
+};
+
+struct state {
+  std::mutex m;
+  std::condition_variable timer_done;
+  uint64_t clock = 0;
+  std::map<timer_id, timer> timers;
+  timer_id next_timer = 1;
+  uint64_t next_order = 0;
+  std::multimap<uint64_t, event> script;   // equal times keep their order
+  bool woken = false;
+  std::map<display_id, display> displays;
+  display_id next_display = 1;
+  display_id focus = 0;
+  size desktop{1920, 1080};
+  audio_device audio;
+  controller_state controllers[max_controllers];
+};
+
+state& st();
+
+// Moves the clock forward to `t` (never back) and brings in what that makes
+// due: scripted events and audio. Called with the lock held; the lock is
+// released while the audio callback runs.
+void move_clock(std::unique_lock<std::mutex>& lock, uint64_t t);
+
+// Delivers scripted events due by now (lock held).
+void deliver_script(state& s);
+// Pulls audio up to the clock (lock held, released around the callback).
+void pull_audio(std::unique_lock<std::mutex>& lock);
+// Updates the controller state from an event entering the queue (lock held).
+void apply_controller_event(state& s, const event& e);
+
+// Forgetting, for reset() (lock held).
+void clear_timers(state& s);
+void clear_audio(state& s);
+
+}  // namespace host::headless::detail
