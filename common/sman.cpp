@@ -44,18 +44,20 @@ bool sman_parse(const uint8_t* data, size_t size, sman_file& out, const char** e
     s.hot_y = static_cast<int16_t>(get_u16(sizes + 8 * i + 6));
     s.offset = get_u32(offsets + 4 * i);
   }
+  // Offsets rise up to the trailer, so every one lies inside the file before
+  // any data is looked at.
   for (size_t i = 0; i < count; ++i) {
-    sman_sprite& s = out.sprites[i];
     const uint32_t end = i + 1 < count ? out.sprites[i + 1].offset : out.trailer;
-    if (s.offset > end) return refuse(out, error, "sprite offsets do not rise");
+    if (out.sprites[i].offset > end) return refuse(out, error, "sprite offsets do not rise");
+    out.sprites[i].size = end - out.sprites[i].offset;
+  }
+  for (sman_sprite& s : out.sprites) {
     if (out.rle) {
-      s.size = end - s.offset;
       if (!rle_validate(data + s.offset, s.size, s.width, s.height, 1))
         return refuse(out, error, "bad RLE block");
     } else {
       const uint64_t bytes = static_cast<uint64_t>(s.width) * s.height;
-      if (s.offset > size || bytes > size - s.offset)
-        return refuse(out, error, "sprite data outside the file");
+      if (bytes > size - s.offset) return refuse(out, error, "sprite data outside the file");
       s.size = static_cast<uint32_t>(bytes);
     }
   }
