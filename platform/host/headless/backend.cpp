@@ -12,7 +12,8 @@ void reset() {
   {
     detail::state& s = detail::st();
     std::lock_guard lock(s.m);
-    detail::clear_timers(s);
+    host::detail::timers_clear(s.timers);
+    s.woken = false;
     detail::clear_audio(s);
     s.clock = 0;
     s.script.clear();

@@ -29,40 +29,6 @@ namespace {
 std::mutex advance_mutex;
 thread_local bool advancing = false;
 
-using timer_iter = std::map<timer_id, timer>::iterator;
-
-timer_iter next_due(state& s, uint64_t limit) {
-  auto best = s.timers.end();
-  for (auto it = s.timers.begin(); it != s.timers.end(); ++it) {
-    const timer& t = it->second;
-    if (t.running || t.stopped || t.due > limit) continue;
-    if (best == s.timers.end() || t.due < best->second.due ||
-        (t.due == best->second.due && t.order < best->second.order))
-      best = it;
-  }
-  return best;
-}
-
-void fire(std::unique_lock<std::mutex>& lock, state& s, timer_iter it) {
-  const timer_id id = it->first;
-  timer& t = it->second;
-  t.running = true;
-  if (t.periodic) t.due += t.period;
-  timer_callback cb = t.cb;
-  lock.unlock();
-  {
-    host::detail::callback_scope scope(id);
-    cb();
-  }
-  lock.lock();
-  auto done = s.timers.find(id);
-  if (done != s.timers.end()) {
-    done->second.running = false;
-    if (!done->second.periodic || done->second.stopped) s.timers.erase(done);
-  }
-  s.timer_done.notify_all();
-}
-
 }  // namespace
 
 void advance_to(uint64_t target) {
@@ -78,14 +44,14 @@ void advance_to(uint64_t target) {
   advancing = true;
   std::unique_lock lock(s.m);
   for (;;) {
-    timer_iter it = next_due(s, target);
-    if (it == s.timers.end()) {
+    timer_id next = host::detail::timers_next(s.timers, target);
+    if (!next) {
       if (s.clock >= target) break;
       move_clock(lock, target);
-    } else if (it->second.due > s.clock) {
-      move_clock(lock, it->second.due);
+    } else if (uint64_t due = s.timers.timers.at(next).due; due > s.clock) {
+      move_clock(lock, due);
     } else {
-      fire(lock, s, it);
+      host::detail::timers_fire(s.timers, lock, next);
     }
   }
   advancing = false;
@@ -114,7 +80,7 @@ void wait_event(uint64_t deadline_us) {
       return;
     }
     if (!s.script.empty()) target = std::min(target, s.script.begin()->first);
-    for (const auto& [id, t] : s.timers)
+    for (const auto& [id, t] : s.timers.timers)
       if (!t.stopped) target = std::min(target, t.due);
   }
   if (!host::detail::queue_empty()) return;
@@ -133,44 +99,15 @@ void wake() {
 }
 
 timer_id timer_start(uint64_t period_us, bool periodic, timer_callback cb) {
-  if (period_us == 0 || !cb) return 0;
   state& s = st();
   std::lock_guard lock(s.m);
-  timer_id id = s.next_timer++;
-  timer& t = s.timers[id];
-  t.due = s.clock + period_us;
-  t.period = period_us;
-  t.periodic = periodic;
-  t.order = s.next_order++;
-  t.cb = std::move(cb);
-  return id;
+  return host::detail::timers_add(s.timers, s.clock, period_us, periodic, std::move(cb));
 }
 
 void timer_stop(timer_id id) {
   state& s = st();
   std::unique_lock lock(s.m);
-  auto it = s.timers.find(id);
-  if (it == s.timers.end()) return;
-  if (!it->second.running) {
-    s.timers.erase(it);
-    return;
-  }
-  // Running: its own callback only marks it; anyone else waits for the
-  // callback to return so that nothing it uses goes away under it.
-  it->second.stopped = true;
-  if (host::detail::current_timer() == id) return;
-  s.timer_done.wait(lock, [&] {
-    auto j = s.timers.find(id);
-    return j == s.timers.end() || !j->second.running;
-  });
-  s.timers.erase(id);
-}
-
-void clear_timers(state& s) {
-  // A callback running now finds its timer gone and simply ends.
-  s.timers.clear();
-  s.woken = false;
-  s.timer_done.notify_all();
+  host::detail::timers_stop(s.timers, lock, id);
 }
 
 }  // namespace host::headless::detail

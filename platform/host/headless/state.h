@@ -4,24 +4,15 @@
 #pragma once
 
 #include "platform/host/detail/frame.h"
+#include "platform/host/detail/timers.h"
 #include "platform/host/host.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
 
 namespace host::headless::detail {
-
-struct timer {
-  uint64_t due = 0, period = 0;
-  bool periodic = false;
-  uint64_t order = 0;   // start order: breaks ties between equal instants
-  timer_callback cb;
-  bool running = false;
-  bool stopped = false;
-};
 
 struct display {
   display_desc desc;
@@ -44,11 +35,8 @@ struct audio_device {
 
 struct state {
   std::mutex m;
-  std::condition_variable timer_done;
   uint64_t clock = 0;
-  std::map<timer_id, timer> timers;
-  timer_id next_timer = 1;
-  uint64_t next_order = 0;
+  host::detail::timer_table timers;
   std::multimap<uint64_t, event> script;   // equal times keep their order
   bool woken = false;
   std::map<display_id, display> displays;
@@ -74,7 +62,6 @@ void pull_audio(std::unique_lock<std::mutex>& lock);
 void apply_controller_event(state& s, const event& e);
 
 // Forgetting, for reset() (lock held).
-void clear_timers(state& s);
 void clear_audio(state& s);
 
 }  // namespace host::headless::detail

@@ -1,4 +1,5 @@
 #include "host_fixture.h"
+#include "present_checks.h"
 
 #include <vector>
 
@@ -43,6 +44,11 @@ TEST_F(display_test, palette_change_recolours_the_presented_frame) {
   host::display_get_palette(id, 6, 2, back);
   EXPECT_EQ(back[1].b, 255);
   EXPECT_EQ(back[0].r, 6) << "untouched entries keep the initial grey ramp";
+}
+
+TEST_F(display_test, shared_checks_of_what_is_shown) {
+  present_checks::palette_change_recolours(host::headless::frame_rgb);
+  present_checks::rectangles_present_only_their_area(host::headless::frame_rgb);
 }
 
 TEST_F(display_test, palette_ranges_are_clipped) {

@@ -1,0 +1,28 @@
+// Test hooks of the SDL back end: synthetic input through SDL's own event
+// queue, and a read-back of what a window shows. For tests under SDL's
+// dummy drivers; callers need not include SDL.
+#pragma once
+
+#include "platform/host/host.h"
+
+#include <string>
+#include <vector>
+
+namespace host::sdl {
+
+// Pushes a key press or release of the SDL key that makes `vk` into SDL's
+// queue, for the display's window; poll_event then translates it as it would
+// a real key. False when no SDL key makes `vk` or the push failed.
+bool push_key(display_id id, uint8_t vk, bool down);
+
+// Pushes typed text (UTF-8, up to 31 bytes) for the display's window.
+bool push_text(display_id id, const std::string& utf8);
+
+// Pushes a window event: close, activate, deactivate, minimize or restore.
+bool push_window_event(display_id id, event_type type);
+
+// Draws the display's last present again and reads the window's pixels back
+// (0x00RRGGBB, at the window's size, so scaled by the display's scale).
+std::vector<uint32_t> read_window(display_id id, int& width, int& height);
+
+}  // namespace host::sdl

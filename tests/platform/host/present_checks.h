@@ -1,0 +1,60 @@
+// Checks of what a display shows, run on both back ends: each passes the way
+// it reads the picture back (headless: the kept frame; SDL: the window).
+#pragma once
+
+#include "platform/host/host.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace present_checks {
+
+using reader = std::function<std::vector<uint32_t>(host::display_id)>;
+
+inline host::display_id open_indexed(int w, int h) {
+  host::display_desc d;
+  d.title = "present test";
+  d.width = w;
+  d.height = h;
+  return host::display_open(d);
+}
+
+// Index 7 is red, then blue: the next present shows the same bytes blue.
+inline void palette_change_recolours(const reader& read) {
+  const int w = 16, h = 8;
+  host::display_id id = open_indexed(w, h);
+  ASSERT_NE(id, 0);
+  host::rgb red{255, 0, 0}, blue{0, 0, 255};
+  host::display_set_palette(id, 7, 1, &red);
+  std::vector<uint8_t> px(w * h, 7);
+  host::display_present(id, px.data(), w);
+  EXPECT_EQ(read(id), std::vector<uint32_t>(w * h, 0xFF0000u));
+  host::display_set_palette(id, 7, 1, &blue);
+  host::display_present(id, px.data(), w);
+  EXPECT_EQ(read(id), std::vector<uint32_t>(w * h, 0x0000FFu));
+  host::display_close(id);
+}
+
+// A rectangle list copies only its area (clipped) from the new pixels.
+inline void rectangles_present_only_their_area(const reader& read) {
+  const int w = 16, h = 8;
+  host::display_id id = open_indexed(w, h);
+  ASSERT_NE(id, 0);
+  std::vector<uint8_t> old(w * h, 10), fresh(w * h, 200);
+  host::display_present(id, old.data(), w);
+  host::rect rects[] = {{2, 1, 3, 2}, {14, 6, 5, 5}};
+  host::display_present(id, fresh.data(), w, rects, 2);
+  std::vector<uint32_t> got = read(id);
+  ASSERT_EQ(got.size(), size_t(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool inside = (x >= 2 && x < 5 && y >= 1 && y < 3) || (x >= 14 && y >= 6);
+      uint32_t grey = inside ? 200 : 10;
+      EXPECT_EQ(got[y * w + x], grey << 16 | grey << 8 | grey) << x << "," << y;
+    }
+  host::display_close(id);
+}
+
+}  // namespace present_checks
