@@ -15,8 +15,8 @@ constexpr size_t max_data_file_size = 16u << 20;
 // be opened or read completely, or is larger than max_data_file_size.
 bool read_data_file(const char* name, std::vector<uint8_t>& out);
 
-// Where whole files come from: by default plain files relative to the current
-// folder; tests bind an in-memory set of files. Answers the reader bound before.
+// Where whole files come from: by default the platform's archive layer
+// (policy::read_file); tests bind an in-memory set of files. Answers the reader bound before.
 using data_reader = bool (*)(void* self, const char* name, std::vector<uint8_t>& out);
 struct data_source {
   void* self = nullptr;

@@ -3,7 +3,9 @@
 // shared code names the policy, never the numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace world::policy {
 
@@ -27,5 +29,10 @@ extern const uint8_t control_keys[16];
 
 // Extension of the level's sample files (".waw" under Windows, ".wav" DOS).
 extern const char* const sample_extension;
+
+// Reads a data file whole: an archive member, else a plain file (Windows:
+// through `arc_handle`; DOS: through its file services). False when it cannot
+// be opened or read completely or is larger than `limit`.
+bool read_file(const char* name, std::vector<uint8_t>& out, size_t limit);
 
 }  // namespace world::policy

@@ -1,6 +1,7 @@
 #include "world/level_map.h"
 
 #include "fixtures/jlev_writer.h"
+#include "fixtures/temp_folder.h"
 #include "tests/kit/memory_files.h"
 #include "world/cell_flags.h"
 
@@ -117,6 +118,19 @@ TEST(LevelMap, LookupsOutsideTheMapAnswerASolidWall) {
   EXPECT_EQ(cell_flags_b_at(no_b, 3, 3), 0u);
   level_map empty;
   EXPECT_EQ(cell_flags_at(empty, 0, 0), uint32_t{cell_solid});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelMap, ReadsPlainFilesThroughTheArchiveLayer) {
+  temp_folder dir;
+  ASSERT_TRUE(fixtures::write_file(dir / "l1_01-01.lev", jlev_writer(38, 24).with_c().build()));
+  world::level_map map;
+  ASSERT_EQ(world::load_level(map, (dir / "l1_01-01.lev").c_str()), 1);
+  EXPECT_EQ(map.width, 38);
+  EXPECT_TRUE(map.has_c());
 }
 
 }  // namespace
