@@ -1,0 +1,663 @@
+#include "platform/directx/ddraw.h"
+
+#include "platform/win32/user.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace ddraw {
+
+namespace detail {
+
+// What the DirectDraw object and its surfaces share: the cooperative window
+// and the display mode.
+struct device {
+  HWND hwnd = nullptr;
+  bool exclusive = false;
+  int mode_width = 0, mode_height = 0, mode_bpp = 0;   // 0: the desktop's
+  IDirectDrawSurface3* primary = nullptr;
+};
+
+}  // namespace detail
+
+namespace {
+
+constexpr int max_side = 16384;
+
+std::mutex registry_mutex;
+std::vector<IDirectDrawSurface3*> live_surface_list;
+std::atomic<int> palette_count{0};
+std::atomic<int> object_count{0};
+std::atomic<bool> flip_caps{true};
+
+HRESULT fault(const char* op) { return host::fault_check(std::string("ddraw.") + op); }
+
+DDPIXELFORMAT format_of_bpp(int bpp) {
+  DDPIXELFORMAT f;
+  f.dwRGBBitCount = static_cast<DWORD>(bpp);
+  f.dwFlags = DDPF_RGB;
+  switch (bpp) {
+    case 8: f.dwFlags |= DDPF_PALETTEINDEXED8; break;
+    case 16: f.dwRBitMask = 0xF800; f.dwGBitMask = 0x07E0; f.dwBBitMask = 0x001F; break;
+    default: f.dwRBitMask = 0xFF0000; f.dwGBitMask = 0x00FF00; f.dwBBitMask = 0x0000FF; break;
+  }
+  return f;
+}
+
+DDPIXELFORMAT display_format(const detail::device& dev) {
+  return format_of_bpp(dev.mode_bpp ? dev.mode_bpp : 32);
+}
+
+bool valid_bit_count(DWORD bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+
+uint32_t read_pixel(const uint8_t* p, int bpp) {
+  uint32_t v = 0;
+  for (int i = 0; i < bpp; ++i) v |= uint32_t{p[i]} << (8 * i);
+  return v;
+}
+
+void write_pixel(uint8_t* p, int bpp, uint32_t v) {
+  for (int i = 0; i < bpp; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+RECT whole(int w, int h) { return {0, 0, w, h}; }
+
+bool inside(const RECT& r, int w, int h) {
+  return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= w &&
+         r.bottom <= h;
+}
+
+host::pixel_format host_format(int bpp) {
+  return bpp == 1 ? host::pixel_format::indexed8 : host::pixel_format::xrgb32;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ ref_counted
+
+ULONG ref_counted::Release() {
+  ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+// ------------------------------------------------------------ clipper
+
+HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND hwnd) {
+  if (HRESULT hr = fault("SetHWnd")) return hr;
+  hwnd_ = hwnd;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawClipper::GetHWnd(HWND* out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  *out = hwnd_;
+  return DD_OK;
+}
+
+// ------------------------------------------------------------ palette
+
+IDirectDrawPalette::IDirectDrawPalette(const PALETTEENTRY* initial) {
+  if (initial)
+    std::copy(initial, initial + 256, entries_);
+  else
+    std::fill(std::begin(entries_), std::end(entries_), PALETTEENTRY{0, 0, 0, 0});
+  ++palette_count;
+}
+
+IDirectDrawPalette::~IDirectDrawPalette() { --palette_count; }
+
+namespace {
+void show_entries(host::display_id display, int first, int count, const PALETTEENTRY* e) {
+  host::rgb colours[256];
+  for (int i = 0; i < count; ++i) colours[i] = {e[i].peRed, e[i].peGreen, e[i].peBlue};
+  host::display_set_palette(display, first, count, colours);
+}
+}  // namespace
+
+HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD first, DWORD count,
+                                       const PALETTEENTRY* entries) {
+  if (HRESULT hr = fault("SetEntries")) return hr;
+  if (!entries || first > 256 || count > 256 - first) return DDERR_INVALIDPARAMS;
+  std::lock_guard lock(mutex_);
+  std::copy(entries, entries + count, entries_ + first);
+  if (display_ && count) show_entries(display_, int(first), int(count), entries_ + first);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawPalette::GetEntries(DWORD, DWORD first, DWORD count, PALETTEENTRY* out) {
+  if (HRESULT hr = fault("GetEntries")) return hr;
+  if (!out || first > 256 || count > 256 - first) return DDERR_INVALIDPARAMS;
+  std::lock_guard lock(mutex_);
+  std::copy(entries_ + first, entries_ + first + count, out);
+  return DD_OK;
+}
+
+void IDirectDrawPalette::show_on(host::display_id display) {
+  std::lock_guard lock(mutex_);
+  display_ = display;
+  if (display_) show_entries(display_, 0, 256, entries_);
+}
+
+// ------------------------------------------------------------ surface
+
+IDirectDrawSurface3::IDirectDrawSurface3(std::shared_ptr<detail::device> dev, DWORD caps,
+                                         int width, int height, const DDPIXELFORMAT& format)
+    : dev_(std::move(dev)),
+      caps_(caps),
+      width_(width),
+      height_(height),
+      bpp_(int(format.dwRGBBitCount / 8)),
+      pitch_(width * bpp_),
+      format_(format),
+      pixels_(size_t(pitch_) * size_t(height)) {
+  std::lock_guard lock(registry_mutex);
+  live_surface_list.push_back(this);
+}
+
+IDirectDrawSurface3::~IDirectDrawSurface3() {
+  if (palette_) {
+    palette_->show_on(0);
+    palette_->Release();
+  }
+  if (clipper_) clipper_->Release();
+  // The back buffer of a flip chain lives and dies with its primary.
+  delete back_;
+  if (dev_->primary == this) dev_->primary = nullptr;
+  std::lock_guard lock(registry_mutex);
+  std::erase(live_surface_list, this);
+}
+
+HRESULT IDirectDrawSurface3::transient(HRESULT hr) {
+  if (hr != DDERR_SURFACEBUSY && hr != DDERR_SURFACELOST) {
+    transient_answers_ = 0;
+    return hr;
+  }
+  if (++transient_answers_ > max_transient_answers) {
+    // Enough: the surface comes back by itself so that no retry loop spins.
+    transient_answers_ = 0;
+    lost_ = false;
+    return DD_OK;
+  }
+  return hr;
+}
+
+HRESULT IDirectDrawSurface3::state(bool busy_if_locked) {
+  return transient(lost_ ? DDERR_SURFACELOST
+                         : busy_if_locked && locked_ ? DDERR_SURFACEBUSY : DD_OK);
+}
+
+HRESULT IDirectDrawSurface3::begin(const char* op, IDirectDrawSurface3* other,
+                                   bool busy_if_locked) {
+  if (HRESULT hr = fault(op)) return transient(hr);
+  if (HRESULT hr = state(busy_if_locked)) return hr;
+  if (other && other != this) return other->state(true);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::QueryInterface(REFIID iid, void** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("QueryInterface")) return hr;
+  if (iid != IID_IDirectDrawSurface && iid != IID_IDirectDrawSurface3) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  *out = this;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::GetAttachedSurface(const DDSCAPS* caps, IDirectDrawSurface3** out) {
+  if (!caps || !out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("GetAttachedSurface")) return hr;
+  if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !back_) return DDERR_NOTFOUND;
+  back_->AddRef();
+  *out = back_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::GetSurfaceDesc(DDSURFACEDESC* out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  sync_window();
+  *out = DDSURFACEDESC{};
+  out->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+  out->dwWidth = DWORD(width_);
+  out->dwHeight = DWORD(height_);
+  out->lPitch = pitch_;
+  out->ddpfPixelFormat = format_;
+  out->ddsCaps.dwCaps = caps_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::GetPixelFormat(DDPIXELFORMAT* out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("GetPixelFormat")) return hr;
+  *out = format_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::GetCaps(DDSCAPS* out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  out->dwCaps = caps_;
+  return DD_OK;
+}
+
+bool IDirectDrawSurface3::windowed_primary() const {
+  return (caps_ & DDSCAPS_PRIMARYSURFACE) && !dev_->exclusive;
+}
+
+HWND IDirectDrawSurface3::window() const {
+  HWND hwnd = nullptr;
+  if (clipper_) clipper_->GetHWnd(&hwnd);
+  return hwnd ? hwnd : dev_->hwnd;
+}
+
+win32::POINT IDirectDrawSurface3::origin() const {
+  win32::POINT p{0, 0};
+  if (windowed_primary()) win32::ClientToScreen(window(), &p);
+  return p;
+}
+
+bool IDirectDrawSurface3::follows_window() const {
+  return (caps_ & DDSCAPS_PRIMARYSURFACE) && !(dev_->exclusive && dev_->mode_bpp);
+}
+
+void IDirectDrawSurface3::sync_window() {
+  if (!follows_window()) return;
+  RECT client{};
+  if (!win32::GetClientRect(window(), &client)) client = {};
+  int w = std::max<int>(0, client.right), h = std::max<int>(0, client.bottom);
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  pitch_ = w * bpp_;
+  pixels_.assign(size_t(pitch_) * size_t(h), 0);
+}
+
+void IDirectDrawSurface3::present(const RECT& area) {
+  if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || area.right <= area.left || area.bottom <= area.top)
+    return;
+  host::display_id display = win32::window_display(window());
+  if (!display) return;
+  host::rect r{area.left, area.top, area.right - area.left, area.bottom - area.top};
+  host::display_present(display, pixels_.data(), pitch_, &r, 1);
+}
+
+HRESULT IDirectDrawSurface3::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, HANDLE) {
+  if (!desc) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = begin("Lock", nullptr, true)) return hr;
+  sync_window();
+  RECT r = rect ? *rect : whole(width_, height_);
+  if (!inside(r, width_, height_)) return DDERR_INVALIDRECT;
+  GetSurfaceDesc(desc);
+  desc->dwFlags |= DDSD_LPSURFACE;
+  desc->lpSurface = pixels_.data() + size_t(r.top) * size_t(pitch_) + size_t(r.left) * bpp_;
+  locked_ = true;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::Unlock(void*) {
+  if (HRESULT hr = begin("Unlock", nullptr, false)) return hr;
+  if (!locked_) return DDERR_NOTLOCKED;
+  locked_ = false;
+  present(whole(width_, height_));
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::Blt(RECT* dest, IDirectDrawSurface3* src, RECT* src_rect,
+                                 DWORD flags, DDBLTFX* fx) {
+  const bool fill = flags & DDBLT_COLORFILL;
+  if (fill ? !fx : !src) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = begin("Blt", fill ? nullptr : src, true)) return hr;
+  sync_window();
+  // Destination rectangles of a windowed primary are screen positions.
+  RECT d = dest ? *dest : whole(width_, height_);
+  if (dest && windowed_primary()) {
+    win32::POINT o = origin();
+    d = {d.left - o.x, d.top - o.y, d.right - o.x, d.bottom - o.y};
+  }
+  if (d.right < d.left || d.bottom < d.top) return DDERR_INVALIDRECT;
+  const bool clips = windowed_primary() || clipper_;
+  if (!clips && !inside(d, width_, height_)) return DDERR_INVALIDRECT;
+  RECT c{std::max<LONG>(d.left, 0), std::max<LONG>(d.top, 0), std::min<LONG>(d.right, width_),
+         std::min<LONG>(d.bottom, height_)};
+  if (c.right <= c.left || c.bottom <= c.top) return DD_OK;
+
+  if (fill) {
+    for (LONG y = c.top; y < c.bottom; ++y)
+      for (LONG x = c.left; x < c.right; ++x)
+        write_pixel(&pixels_[size_t(y) * pitch_ + size_t(x) * bpp_], bpp_, fx->dwFillColor);
+    present(c);
+    return DD_OK;
+  }
+  if (src->bpp_ != bpp_) return DDERR_INVALIDPIXELFORMAT;
+  RECT s = src_rect ? *src_rect : whole(src->width_, src->height_);
+  if (!inside(s, src->width_, src->height_)) return DDERR_INVALIDRECT;
+  const bool keyed = flags & DDBLT_KEYSRC;
+  if (keyed && !src->has_key_) return DDERR_NOCOLORKEY;
+  // A copy keeps a blit within one surface from reading what it wrote.
+  const std::vector<uint8_t> copy = src == this ? pixels_ : std::vector<uint8_t>{};
+  const uint8_t* from = src == this ? copy.data() : src->pixels_.data();
+  const LONG dw = d.right - d.left, dh = d.bottom - d.top;
+  const LONG sw = s.right - s.left, sh = s.bottom - s.top;
+  for (LONG y = c.top; y < c.bottom; ++y) {
+    const LONG sy = s.top + LONG(int64_t(y - d.top) * sh / dh);
+    const uint8_t* srow = from + size_t(sy) * src->pitch_;
+    uint8_t* drow = &pixels_[size_t(y) * pitch_];
+    if (!keyed && sw == dw) {
+      std::memmove(drow + size_t(c.left) * bpp_,
+                   srow + size_t(s.left + (c.left - d.left)) * bpp_, size_t(c.right - c.left) * bpp_);
+      continue;
+    }
+    for (LONG x = c.left; x < c.right; ++x) {
+      const LONG sx = s.left + LONG(int64_t(x - d.left) * sw / dw);
+      const uint32_t v = read_pixel(srow + size_t(sx) * bpp_, bpp_);
+      if (keyed && v >= src->key_.dwColorSpaceLowValue && v <= src->key_.dwColorSpaceHighValue)
+        continue;
+      write_pixel(drow + size_t(x) * bpp_, bpp_, v);
+    }
+  }
+  present(c);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::BltFast(DWORD x, DWORD y, IDirectDrawSurface3* src, RECT* src_rect,
+                                     DWORD flags) {
+  if (!src) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = begin("BltFast", src, true)) return hr;
+  if (clipper_) return DDERR_BLTFASTCANTCLIP;
+  if (src->bpp_ != bpp_) return DDERR_INVALIDPIXELFORMAT;
+  RECT s = src_rect ? *src_rect : whole(src->width_, src->height_);
+  if (!inside(s, src->width_, src->height_)) return DDERR_INVALIDRECT;
+  const int64_t w = s.right - s.left, h = s.bottom - s.top;
+  if (int64_t{x} + w > width_ || int64_t{y} + h > height_) return DDERR_INVALIDRECT;
+  const bool keyed = flags & DDBLTFAST_SRCCOLORKEY;
+  if (keyed && !src->has_key_) return DDERR_NOCOLORKEY;
+  const std::vector<uint8_t> copy = src == this ? pixels_ : std::vector<uint8_t>{};
+  const uint8_t* from = src == this ? copy.data() : src->pixels_.data();
+  for (int64_t r = 0; r < h; ++r) {
+    const uint8_t* srow = from + size_t(s.top + r) * src->pitch_ + size_t(s.left) * bpp_;
+    uint8_t* drow = &pixels_[size_t(y + r) * pitch_ + size_t(x) * bpp_];
+    if (!keyed) {
+      std::memmove(drow, srow, size_t(w) * bpp_);
+      continue;
+    }
+    for (int64_t i = 0; i < w; ++i) {
+      const uint32_t v = read_pixel(srow + i * bpp_, bpp_);
+      if (v < src->key_.dwColorSpaceLowValue || v > src->key_.dwColorSpaceHighValue)
+        write_pixel(drow + i * bpp_, bpp_, v);
+    }
+  }
+  present({LONG(x), LONG(y), LONG(x + w), LONG(y + h)});
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::Flip(IDirectDrawSurface3*, DWORD) {
+  if (HRESULT hr = begin("Flip", back_, true)) return hr;
+  if (!back_) return DDERR_NOTFLIPPABLE;
+  std::swap(pixels_, back_->pixels_);
+  present(whole(width_, height_));
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (HRESULT hr = fault("SetColorKey")) return hr;
+  if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
+  has_key_ = key != nullptr;
+  if (key) key_ = *key;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::SetPalette(IDirectDrawPalette* palette) {
+  if (HRESULT hr = fault("SetPalette")) return hr;
+  if (palette && bpp_ != 1) return DDERR_NOTPALETTIZED;
+  if (palette) palette->AddRef();
+  if (palette_) {
+    palette_->show_on(0);
+    palette_->Release();
+  }
+  palette_ = palette;
+  show_palette();
+  return DD_OK;
+}
+
+void IDirectDrawSurface3::show_palette() {
+  if (palette_ && (caps_ & DDSCAPS_PRIMARYSURFACE)) palette_->show_on(win32::window_display(window()));
+}
+
+HRESULT IDirectDrawSurface3::GetPalette(IDirectDrawPalette** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (!palette_) return DDERR_NOPALETTEATTACHED;
+  palette_->AddRef();
+  *out = palette_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::SetClipper(IDirectDrawClipper* clipper) {
+  if (HRESULT hr = fault("SetClipper")) return hr;
+  if (clipper) clipper->AddRef();
+  if (clipper_) clipper_->Release();
+  clipper_ = clipper;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::Restore() {
+  if (HRESULT hr = fault("Restore")) return hr;
+  lost_ = false;
+  transient_answers_ = 0;
+  if (back_) back_->Restore();
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface3::IsLost() {
+  if (HRESULT hr = fault("IsLost")) return transient(hr);
+  return state(false);
+}
+
+// ------------------------------------------------------------ DirectDraw
+
+IDirectDraw::IDirectDraw() : dev_(std::make_shared<detail::device>()) { ++object_count; }
+IDirectDraw::~IDirectDraw() { --object_count; }
+
+HRESULT IDirectDraw::QueryInterface(REFIID iid, void** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("QueryInterface")) return hr;
+  if (iid != IID_IDirectDraw && iid != IID_IDirectDraw2) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  *out = this;
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::SetCooperativeLevel(HWND hwnd, DWORD flags) {
+  if (HRESULT hr = fault("SetCooperativeLevel")) return hr;
+  const DWORD known = DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_NORMAL | DDSCL_NOWINDOWCHANGES |
+                      DDSCL_ALLOWREBOOT;
+  if (flags & ~known) return DDERR_INVALIDPARAMS;
+  const bool full = flags & DDSCL_FULLSCREEN, exclusive = flags & DDSCL_EXCLUSIVE;
+  const bool normal = flags & DDSCL_NORMAL;
+  if (full != exclusive || normal == full) return DDERR_INVALIDPARAMS;
+  if (exclusive && !win32::IsWindow(hwnd)) return DDERR_NOHWND;
+  if (hwnd) dev_->hwnd = hwnd;
+  dev_->exclusive = exclusive;
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bpp) {
+  if (HRESULT hr = fault("SetDisplayMode")) return hr;
+  if (!dev_->exclusive) return DDERR_NOEXCLUSIVEMODE;
+  if (width == 0 || height == 0 || width > max_side || height > max_side) return DDERR_INVALIDMODE;
+  // The host shows 8-bit indexed and 32-bit frames.
+  if (bpp != 8 && bpp != 32) return DDERR_UNSUPPORTEDMODE;
+  if (!win32::set_window_display_format(dev_->hwnd, host_format(int(bpp) / 8)))
+    return DDERR_UNSUPPORTEDMODE;
+  host::display_id display = win32::window_display(dev_->hwnd);
+  host::display_resize(display, int(width), int(height));
+  host::display_set_fullscreen(display, true);
+  dev_->mode_width = int(width);
+  dev_->mode_height = int(height);
+  dev_->mode_bpp = int(bpp);
+  if (dev_->primary) dev_->primary->show_palette();
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::RestoreDisplayMode() {
+  if (HRESULT hr = fault("RestoreDisplayMode")) return hr;
+  if (!dev_->mode_bpp) return DD_OK;
+  dev_->mode_width = dev_->mode_height = dev_->mode_bpp = 0;
+  if (win32::set_window_display_format(dev_->hwnd, host::pixel_format::xrgb32))
+    host::display_set_fullscreen(win32::window_display(dev_->hwnd), false);
+  if (dev_->primary) dev_->primary->show_palette();
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::GetCaps(DDCAPS* driver, DDCAPS* emulation) {
+  if (!driver && !emulation) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("GetCaps")) return hr;
+  for (DDCAPS* caps : {driver, emulation}) {
+    if (!caps) continue;
+    *caps = DDCAPS{};
+    caps->dwCaps = DDCAPS_BLT | DDCAPS_BLTSTRETCH | DDCAPS_COLORKEY | DDCAPS_PALETTE;
+    caps->ddsCaps.dwCaps = DDSCAPS_BACKBUFFER | DDSCAPS_COMPLEX | DDSCAPS_OFFSCREENPLAIN |
+                           DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY |
+                           DDSCAPS_VIDEOMEMORY | (flip_caps ? DDSCAPS_FLIP : 0);
+  }
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::GetDisplayMode(DDSURFACEDESC* out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  *out = DDSURFACEDESC{};
+  host::size desk = host::desktop_size();
+  out->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  out->dwWidth = DWORD(dev_->mode_bpp ? dev_->mode_width : desk.width);
+  out->dwHeight = DWORD(dev_->mode_bpp ? dev_->mode_height : desk.height);
+  out->ddpfPixelFormat = display_format(*dev_);
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void* outer) {
+  if (!desc || !out || outer || !(desc->dwFlags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (HRESULT hr = fault("CreateSurface")) return hr;
+  const DWORD caps = desc->ddsCaps.dwCaps;
+  const DDPIXELFORMAT screen = display_format(*dev_);
+  int width = 0, height = 0;
+  DDPIXELFORMAT format = screen;
+  bool chain = false;
+  if (caps & DDSCAPS_PRIMARYSURFACE) {
+    if (!dev_->hwnd) return DDERR_NOCOOPERATIVELEVELSET;
+    if (dev_->primary) return DDERR_PRIMARYSURFACEALREADYEXISTS;
+    if (caps & DDSCAPS_FLIP) {
+      if (!(caps & DDSCAPS_COMPLEX) || !(desc->dwFlags & DDSD_BACKBUFFERCOUNT) ||
+          desc->dwBackBufferCount != 1)
+        return DDERR_INVALIDPARAMS;
+      if (!dev_->exclusive) return DDERR_NOEXCLUSIVEMODE;
+      chain = true;
+    }
+    if (dev_->exclusive && dev_->mode_bpp) {
+      width = dev_->mode_width;
+      height = dev_->mode_height;
+    }
+  } else if (caps & DDSCAPS_OFFSCREENPLAIN) {
+    if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) ||
+        desc->dwWidth > max_side || desc->dwHeight > max_side)
+      return DDERR_INVALIDPARAMS;
+    width = int(desc->dwWidth);
+    height = int(desc->dwHeight);
+    if (desc->dwFlags & DDSD_PIXELFORMAT) {
+      format = desc->ddpfPixelFormat;
+      if (!(format.dwFlags & DDPF_RGB) || !valid_bit_count(format.dwRGBBitCount))
+        return DDERR_INVALIDPIXELFORMAT;
+    }
+  } else {
+    return DDERR_INVALIDCAPS;
+  }
+  IDirectDrawSurface3* surface = nullptr;
+  try {
+    surface = new IDirectDrawSurface3(dev_, chain ? caps | DDSCAPS_FRONTBUFFER : caps, width,
+                                      height, format);
+    if (chain) {
+      surface->back_ = new IDirectDrawSurface3(
+          dev_, DDSCAPS_BACKBUFFER | (caps & DDSCAPS_3DDEVICE), width, height, format);
+      surface->back_->front_ = surface;
+    }
+  } catch (const std::bad_alloc&) {
+    if (surface) surface->Release();
+    return (caps & DDSCAPS_SYSTEMMEMORY) ? DDERR_OUTOFMEMORY : DDERR_OUTOFVIDEOMEMORY;
+  }
+  if (desc->dwFlags & DDSD_CKSRCBLT) {
+    surface->has_key_ = true;
+    surface->key_ = desc->ddckCKSrcBlt;
+  }
+  if (caps & DDSCAPS_PRIMARYSURFACE) {
+    dev_->primary = surface;
+    surface->sync_window();
+  }
+  *out = surface;
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out,
+                                   void* outer) {
+  if (!out || outer || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
+  if ((flags & DDPCAPS_INITIALIZE) && !entries) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (HRESULT hr = fault("CreatePalette")) return hr;
+  *out = new IDirectDrawPalette((flags & DDPCAPS_INITIALIZE) ? entries : nullptr);
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::CreateClipper(DWORD, IDirectDrawClipper** out, void* outer) {
+  if (!out || outer) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (HRESULT hr = fault("CreateClipper")) return hr;
+  *out = new IDirectDrawClipper();
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::WaitForVerticalBlank(DWORD flags, HANDLE) {
+  if (HRESULT hr = fault("WaitForVerticalBlank")) return hr;
+  if (!(flags & (DDWAITVB_BLOCKBEGIN | DDWAITVB_BLOCKEND))) return DDERR_INVALIDPARAMS;
+  // Paced to a 60 Hz display on a real screen; a headless display has no beam.
+  if (host::current_backend() == host::backend::sdl) {
+    constexpr uint64_t period = 1000000 / 60;
+    host::wait_until((host::now_us() / period + 1) * period);
+  }
+  return DD_OK;
+}
+
+HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** out, void* outer) {
+  if (!out || outer) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (driver) return DDERR_INVALIDDIRECTDRAWGUID;
+  if (HRESULT hr = fault("DirectDrawCreate")) return hr;
+  *out = new IDirectDraw();
+  return DD_OK;
+}
+
+// ------------------------------------------------------------ test hooks
+
+namespace test {
+
+void lose_all_surfaces() {
+  std::lock_guard lock(registry_mutex);
+  for (IDirectDrawSurface3* s : live_surface_list) s->lose();
+}
+
+int live_surfaces() {
+  std::lock_guard lock(registry_mutex);
+  return int(live_surface_list.size());
+}
+
+int live_palettes() { return palette_count; }
+int live_objects() { return object_count; }
+void set_flip_caps(bool on) { flip_caps = on; }
+
+}  // namespace test
+
+}  // namespace ddraw
