@@ -1,4 +1,5 @@
 // The per-thread message queue, fed by posts and by the host's events.
+#include "platform/win32/keystate.h"
 #include "platform/win32/window_table.h"
 
 #include <deque>
@@ -24,7 +25,7 @@ queue_table& queues() {
   return t;
 }
 
-constexpr uint8_t VK_MENU = 0x12, VK_LMENU = 0xA4, VK_RMENU = 0xA5, VK_F10 = 0x79;
+constexpr uint8_t VK_LMENU = 0xA4, VK_RMENU = 0xA5, VK_F10 = 0x79;
 constexpr WPARAM SIZE_MINIMIZED = 1;
 
 bool is_alt(uint8_t vk) { return vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU; }
@@ -287,6 +288,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     owner = w->owner;
   }
   post_to(owner, m);
+  if (owner != std::this_thread::get_id()) host::wake();   // the owner may be waiting
   return TRUE;
 }
 

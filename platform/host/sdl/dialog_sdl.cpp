@@ -131,11 +131,10 @@ Uint32 window_of(const SDL_Event& e) {
   }
 }
 
-// Input that a modal window takes from the others; releases are kept so
-// that no key or button stays held in the program's view.
+// Pointer input that a modal window takes from the others; releases are
+// kept so that no button stays held in the program's view.
 bool taken_from_others(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_KEYDOWN:
     case SDL_TEXTINPUT:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -144,9 +143,11 @@ bool taken_from_others(const SDL_Event& e) {
   }
 }
 
-// Runs the window's events through `handle` until it answers true. Events of
-// other windows wait and are put back afterwards. `outside` is told of a
-// button pressed in another window.
+// Runs the window's events through `handle` until it answers true. Key
+// presses go to the modal window whichever window has the focus (a window
+// manager may keep the focus on the owner); key releases of other windows
+// wait for the program with their other events and are put back afterwards.
+// `outside` is told of a button pressed in another window.
 template <typename Handle, typename Outside>
 void modal_loop(ui& u, Handle&& handle, Outside&& outside) {
   std::vector<SDL_Event> held;
@@ -154,11 +155,8 @@ void modal_loop(ui& u, Handle&& handle, Outside&& outside) {
   while (!done) {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 50)) continue;
-    Uint32 w = window_of(e);
-    if (w == u.id) {
+    if (window_of(e) == u.id || e.type == SDL_KEYDOWN) {
       done = handle(e);
-    } else if (e.type == SDL_QUIT) {
-      held.push_back(e);
     } else if (taken_from_others(e)) {
       if (e.type == SDL_MOUSEBUTTONDOWN) done = outside();
     } else {
