@@ -82,9 +82,21 @@ void palette_get(const frame& f, int first, int count, rgb* entries) {
     entries[i - first] = f.palette[i];
 }
 
+// FNV-1a over words in four interleaved lanes, folded at the end: the
+// lanes' multiplies overlap, which matters at a hash per present.
 uint64_t hash_words(const uint32_t* words, size_t n) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ words[i]) * 0x100000001b3ull;
+  constexpr uint64_t prime = 0x100000001b3ull;
+  uint64_t a = 0xcbf29ce484222325ull, b = a ^ 1, c = a ^ 2, d = a ^ 3;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    a = (a ^ words[i]) * prime;
+    b = (b ^ words[i + 1]) * prime;
+    c = (c ^ words[i + 2]) * prime;
+    d = (d ^ words[i + 3]) * prime;
+  }
+  for (; i < n; ++i) a = (a ^ words[i]) * prime;
+  uint64_t h = n;
+  for (uint64_t l : {a, b, c, d}) h = (h ^ l) * prime;
   return h;
 }
 

@@ -9,45 +9,47 @@
 
 namespace host::detail {
 
+// The seam's operations that each back end implements under the same name
+// and type, in its own namespace.
+#define KORVA_HOST_OPS(X)                                                                      \
+  X(now_us) X(poll_us) X(wait_until) X(wait_event) X(wake) X(timer_start) X(timer_stop)        \
+  X(display_open) X(display_close) X(display_set_title) X(display_move) X(display_resize)      \
+  X(display_set_scale) X(display_set_fullscreen) X(display_show) X(display_minimize)           \
+  X(display_get) X(display_set_palette) X(display_get_palette) X(display_present)              \
+  X(desktop_size) X(mouse_capture) X(cursor_show) X(controller) X(audio_open) X(audio_close)   \
+  X(audio_is_open) X(audio_lock) X(audio_unlock)
+
+// In a back end's namespace: declares its start, stop, pump (which moves what
+// the back end has pending into the shared event queue) and one function per
+// operation, typed as the seam's own.
+#define KORVA_HOST_DECLARE_OP(name) decltype(host::name) name;
+#define KORVA_HOST_DECLARE_BACKEND()     \
+  bool start(std::string& error);        \
+  void stop();                           \
+  void pump();                           \
+  KORVA_HOST_OPS(KORVA_HOST_DECLARE_OP)
+
 struct backend_ops {
   bool (*start)(std::string& error);
   void (*stop)();
-
-  decltype(&host::now_us) now_us;
-  decltype(&host::poll_us) poll_us;
-  decltype(&host::wait_until) wait_until;
-  decltype(&host::wait_event) wait_event;
-  decltype(&host::wake) wake;
-  decltype(&host::timer_start) timer_start;
-  decltype(&host::timer_stop) timer_stop;
-
-  decltype(&host::display_open) display_open;
-  decltype(&host::display_close) display_close;
-  decltype(&host::display_set_title) display_set_title;
-  decltype(&host::display_move) display_move;
-  decltype(&host::display_resize) display_resize;
-  decltype(&host::display_set_scale) display_set_scale;
-  decltype(&host::display_set_fullscreen) display_set_fullscreen;
-  decltype(&host::display_show) display_show;
-  decltype(&host::display_minimize) display_minimize;
-  decltype(&host::display_get) display_get;
-  decltype(&host::display_set_palette) display_set_palette;
-  decltype(&host::display_get_palette) display_get_palette;
-  decltype(&host::display_present) display_present;
-  decltype(&host::desktop_size) desktop_size;
-
-  // Moves what the back end has pending into the shared event queue.
   void (*pump)();
-  decltype(&host::mouse_capture) mouse_capture;
-  decltype(&host::cursor_show) cursor_show;
-  decltype(&host::controller) controller;
-
-  decltype(&host::audio_open) audio_open;
-  decltype(&host::audio_close) audio_close;
-  decltype(&host::audio_is_open) audio_is_open;
-  decltype(&host::audio_lock) audio_lock;
-  decltype(&host::audio_unlock) audio_unlock;
+#define KORVA_HOST_OP_FIELD(name) decltype(&host::name) name;
+  KORVA_HOST_OPS(KORVA_HOST_OP_FIELD)
+#undef KORVA_HOST_OP_FIELD
 };
+
+// The table of the back end whose functions are in namespace `NS`.
+#define KORVA_HOST_OP_ENTRY(name) ops.name = ns::name;
+#define KORVA_HOST_BACKEND_TABLE(NS)          \
+  [] {                                        \
+    namespace ns = NS;                        \
+    backend_ops ops{};                        \
+    ops.start = ns::start;                    \
+    ops.stop = ns::stop;                      \
+    ops.pump = ns::pump;                      \
+    KORVA_HOST_OPS(KORVA_HOST_OP_ENTRY)       \
+    return ops;                               \
+  }()
 
 const backend_ops& headless_ops();
 const backend_ops& sdl_ops();

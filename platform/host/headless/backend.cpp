@@ -28,53 +28,19 @@ void reset() {
 
 void advance(uint64_t us) { detail::advance_to(detail::now_us() + us); }
 
+namespace detail {
+
+bool start(std::string&) { return true; }
+void stop() { reset(); }
+
+}  // namespace detail
+
 }  // namespace headless
 
 namespace detail {
 
-namespace {
-
-bool start(std::string&) { return true; }
-void stop() { headless::reset(); }
-
-}  // namespace
-
 const backend_ops& headless_ops() {
-  namespace h = headless::detail;
-  static const backend_ops ops{
-      .start = start,
-      .stop = stop,
-      .now_us = h::now_us,
-      .poll_us = h::poll_us,
-      .wait_until = h::wait_until,
-      .wait_event = h::wait_event,
-      .wake = h::wake,
-      .timer_start = h::timer_start,
-      .timer_stop = h::timer_stop,
-      .display_open = h::display_open,
-      .display_close = h::display_close,
-      .display_set_title = h::display_set_title,
-      .display_move = h::display_move,
-      .display_resize = h::display_resize,
-      .display_set_scale = h::display_set_scale,
-      .display_set_fullscreen = h::display_set_fullscreen,
-      .display_show = h::display_show,
-      .display_minimize = h::display_minimize,
-      .display_get = h::display_get,
-      .display_set_palette = h::display_set_palette,
-      .display_get_palette = h::display_get_palette,
-      .display_present = h::display_present,
-      .desktop_size = h::desktop_size,
-      .pump = h::pump,
-      .mouse_capture = h::mouse_capture,
-      .cursor_show = h::cursor_show,
-      .controller = h::controller,
-      .audio_open = h::audio_open,
-      .audio_close = h::audio_close,
-      .audio_is_open = h::audio_is_open,
-      .audio_lock = h::audio_lock,
-      .audio_unlock = h::audio_unlock,
-  };
+  static const backend_ops ops = KORVA_HOST_BACKEND_TABLE(headless::detail);
   return ops;
 }
 

@@ -54,6 +54,9 @@ state& st();
 // released while the audio callback runs.
 void move_clock(std::unique_lock<std::mutex>& lock, uint64_t t);
 
+// Moves the clock to `target_us`, running the timers due on the way.
+void advance_to(uint64_t target_us);
+
 // Delivers scripted events due by now (lock held).
 void deliver_script(state& s);
 // Pulls audio up to the clock (lock held, released around the callback).
