@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace common {
 
@@ -53,6 +54,23 @@ row_extent raw_row_extent(const uint8_t* pixels, int width, int bpp);
 // an empty area, a bad depth or exhausted memory, with *out left null.
 bool rle_pack(const uint8_t* pixels, int width, int height, size_t pitch, int bpp,
               uint8_t** out, size_t* out_size);
+
+// Copies a literal run. Runs are short, so word moves beat a block copy that
+// has to start up for every run.
+inline void rle_copy(uint8_t* dst, const uint8_t* src, size_t n) {
+  for (; n >= 8; n -= 8, dst += 8, src += 8) {
+    uint64_t v;
+    std::memcpy(&v, src, 8);
+    std::memcpy(dst, &v, 8);
+  }
+  if (n >= 4) {
+    uint32_t v;
+    std::memcpy(&v, src, 4);
+    std::memcpy(dst, &v, 4);
+    n -= 4, dst += 4, src += 4;
+  }
+  for (; n > 0; --n) *dst++ = *src++;
+}
 
 // Where a sprite lands once clipped: destination origin, the source columns
 // and rows skipped on the left and top, and the visible size.
@@ -127,10 +145,11 @@ inline void rle_walk(const uint8_t* block, int width, int bpp, const sprite_clip
 }
 
 // Samples one row of codes for a scaled draw: destination pixel i (0 based,
-// i < visible) reads source column (pos + i x step) >> 16 with 16.16 values.
+// i < visible) reads source column (pos + i x step) >> 16 with 16.16 values
+// (kept in 64 bits, so no position wraps back into the row).
 // pixel(i, p) is called for each destination pixel over an opaque source pixel.
 template <class Pixel>
-inline void rle_zoom_row(const uint8_t* codes, int bpp, uint32_t pos, uint32_t step, int visible,
+inline void rle_zoom_row(const uint8_t* codes, int bpp, uint64_t pos, uint64_t step, int visible,
                          Pixel&& pixel) {
   int i = 0;
   int run_start = 0;  // source column of the current code
@@ -140,14 +159,14 @@ inline void rle_zoom_row(const uint8_t* codes, int bpp, uint32_t pos, uint32_t s
     const int n = c > rle_max_literal ? c - rle_max_literal : c;
     const int run_end = run_start + n;
     if (c <= rle_max_literal) {
-      while (i < visible && static_cast<int>(pos >> 16) < run_end) {
+      while (i < visible && (pos >> 16) < static_cast<uint64_t>(run_end)) {
         pixel(i, codes + (static_cast<int>(pos >> 16) - run_start) * bpp);
         ++i;
         pos += step;
       }
       codes += n * bpp;
     } else {
-      while (i < visible && static_cast<int>(pos >> 16) < run_end) {
+      while (i < visible && (pos >> 16) < static_cast<uint64_t>(run_end)) {
         ++i;
         pos += step;
       }

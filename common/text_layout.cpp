@@ -64,11 +64,6 @@ bool place_letter(const font_layout& f, pen& p, uint8_t c, glyph_place* out) {
 
 }  // namespace
 
-int scale_fixed(int value, int32_t scale) {
-  const int64_t product = static_cast<int64_t>(value) * scale;
-  return static_cast<int>((product >> 16) + ((product >> 15) & 1));
-}
-
 bool accent_lookup(uint8_t letter, uint8_t* base, uint8_t* accent) {
   for (const accent_entry& e : accent_table) {
     if (e.letter == letter) {
@@ -117,7 +112,7 @@ int text_line(const font_layout& f, const text_cursor& at, const uint8_t* text, 
               int32_t scale, glyph_draw_fn draw, void* context) {
   std::vector<glyph_place> places(n);
   size_t count = 0;
-  const int width = scale_fixed(layout_line(f, text, n, places.data(), &count), scale);
+  const int width = fix_mul(layout_line(f, text, n, places.data(), &count), scale);
   if (draw == nullptr) return width;
   int g = at.x;
   if (at.align == align_centre) g -= width / 2;
@@ -128,7 +123,7 @@ int text_line(const font_layout& f, const text_cursor& at, const uint8_t* text, 
     if (plain)
       draw(context, glyph, g + dx, at.y - dy, scale);
     else
-      draw(context, glyph, g + scale_fixed(dx, scale), at.y - scale_fixed(dy, scale), scale);
+      draw(context, glyph, g + fix_mul(dx, scale), at.y - fix_mul(dy, scale), scale);
   };
   for (size_t k = 0; k < count; ++k) {
     const glyph_place& pl = places[k];
@@ -162,7 +157,7 @@ int text_draw(const font_layout& f, text_cursor& at, const char* text, int32_t s
     widest = std::max(widest, last);
     ended = *e == '\n';
     if (ended) {
-      at.y += scale_fixed(f.line_height, scale);
+      at.y += fix_mul(f.line_height, scale);
       ++e;
     }
     p = e;

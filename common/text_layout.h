@@ -5,6 +5,7 @@
 // libraries that share this keep their own blitters.
 #pragma once
 
+#include "common/fixed.h"
 #include "common/rle.h"
 
 #include <cstddef>
@@ -14,7 +15,7 @@ namespace common {
 
 constexpr int font_glyphs = 102;
 constexpr uint8_t font_first_code = 0x20;
-constexpr int32_t scale_one = 0x10000;
+constexpr int32_t scale_one = fix_one;
 
 // Accent glyph codes.
 constexpr uint8_t accent_acute = 0x80;
@@ -48,9 +49,6 @@ struct text_cursor {
   int y = 0;
   uint8_t align = align_left;
 };
-
-// Rounded 16.16 product: the bit shifted out last is added back.
-int scale_fixed(int value, int32_t scale);
 
 // The code page 852 letter's base glyph code and accent code (0 for none).
 // False for a byte with bit 7 set that the table lacks (it is dropped).

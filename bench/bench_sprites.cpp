@@ -1,0 +1,80 @@
+// bench-deps: common fixtures PkgConfig::SDL2
+// 500 RLE sprites of 32 x 32 pixels drawn onto an 800 x 600 8-bit target by
+// the shared RLE walker, unclipped and clipped at the target's edges; SDL2's
+// colour-keyed SDL_BlitSurface draws the same sprites as the reference.
+#include "common/rle.h"
+#include "fixtures/sman_writer.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int target_w = 800, target_h = 600, side = 32, count = 500;
+
+struct scene {
+  std::vector<uint8_t> pixels;  // side x side, a ring with holes
+  std::vector<uint8_t> block;
+  std::vector<SDL_Point> at;
+
+  explicit scene(bool clipped) : pixels(side * side) {
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const int dx = x - 16, dy = y - 16, r2 = dx * dx + dy * dy;
+        pixels[y * side + x] = (r2 < 225 && r2 > 36) ? static_cast<uint8_t>(1 + (x ^ y) % 200) : 0;
+      }
+    block = fixtures::rle_encode(pixels.data(), side, side);
+    std::mt19937 rng(1);
+    for (int i = 0; i < count; ++i) {
+      const int margin = clipped ? side / 2 : 0;
+      at.push_back({static_cast<int>(rng() % (target_w - side + 2 * margin)) - margin,
+                    static_cast<int>(rng() % (target_h - side + 2 * margin)) - margin});
+    }
+  }
+};
+
+void draw_rle(benchmark::State& state) {
+  const scene s(state.range(0) != 0);
+  std::vector<uint8_t> target(target_w * target_h);
+  for (auto _ : state) {
+    for (const SDL_Point& p : s.at) {
+      const common::sprite_clip c = common::clip_image(p.x, p.y, side, side, 0, 0, target_w, target_h);
+      if (c.empty()) continue;
+      uint8_t* row = nullptr;
+      common::rle_walk(
+          s.block.data(), side, 1, c, [&](int r) { row = target.data() + (c.y + r) * target_w + c.x; },
+          [&](int dx, const uint8_t* px, int n) { common::rle_copy(row + dx, px, n); });
+    }
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(draw_rle)->Arg(0)->Arg(1)->ArgNames({"clipped"});
+
+void draw_sdl_colour_key(benchmark::State& state) {
+  scene s(state.range(0) != 0);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, target_w, target_h, 8, SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormatFrom(s.pixels.data(), side, side, 8, side,
+                                                           SDL_PIXELFORMAT_INDEX8);
+  SDL_SetColorKey(sprite, SDL_TRUE, 0);
+  if (state.range(1) != 0) SDL_SetSurfaceRLE(sprite, 1);
+  for (auto _ : state) {
+    for (const SDL_Point& p : s.at) {
+      SDL_Rect dst{p.x, p.y, side, side};
+      SDL_BlitSurface(sprite, nullptr, target, &dst);
+    }
+    benchmark::DoNotOptimize(target->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  SDL_FreeSurface(sprite);
+  SDL_FreeSurface(target);
+}
+BENCHMARK(draw_sdl_colour_key)->Args({0, 0})->Args({0, 1})->Args({1, 1})->ArgNames({"clipped", "sdl_rle"});
+
+}  // namespace
