@@ -44,7 +44,7 @@ void post_to(std::thread::id owner, const MSG& m) {
   t.queues[owner].posted.push_back(m);
 }
 
-void post_here(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+MSG make_msg(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   MSG m;
   m.hwnd = hwnd;
   m.message = message;
@@ -52,7 +52,11 @@ void post_here(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   m.lParam = lparam;
   m.time = message_time();
   m.pt = last_cursor;
-  post_to(std::this_thread::get_id(), m);
+  return m;
+}
+
+void post_here(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  post_to(std::this_thread::get_id(), make_msg(hwnd, message, wparam, lparam));
 }
 
 bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
@@ -238,10 +242,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   bool quit_in_range = (first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last);
   if (quit_in_range) {
     if (std::optional<int> code = take_quit(take)) {
-      *msg = MSG{};
-      msg->message = WM_QUIT;
-      msg->wParam = static_cast<WPARAM>(*code);
-      msg->time = message_time();
+      *msg = make_msg(nullptr, WM_QUIT, static_cast<WPARAM>(*code), 0);
       return TRUE;
     }
   }
@@ -249,10 +250,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   if (paint_in_range) {
     if (HWND p = first_window_needing_paint(hwnd)) {
       if (take) set_needs_paint(p, false);
-      *msg = MSG{};
-      msg->hwnd = p;
-      msg->message = WM_PAINT;
-      msg->time = message_time();
+      *msg = make_msg(p, WM_PAINT, 0, 0);
       return TRUE;
     }
   }
@@ -275,12 +273,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  MSG m;
-  m.hwnd = hwnd;
-  m.message = message;
-  m.wParam = wparam;
-  m.lParam = lparam;
-  m.time = message_time();
+  MSG m = make_msg(hwnd, message, wparam, lparam);
   std::thread::id owner = std::this_thread::get_id();
   if (hwnd) {
     std::optional<window_info> w = find_window(hwnd);
