@@ -40,6 +40,7 @@ struct sound_auto {
 int sound_start() {
   if (direct_sound) {
     music_free();
+    voice_driver_halt();
     MikMod_Exit();
   }
   md_mixfreq = 22050;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/win32/mmsystem.h"
+#include "winlib/app_frame.h"
 
 using dsound::DirectSoundCreate;
 using dsound::DS_OK;
@@ -19,7 +20,6 @@ using win32::UINT;
 using win32::WORD;
 
 dsound::IDirectSound* direct_sound = nullptr;
-win32::HWND sound_window = nullptr;
 int16_t volume_table[65];
 int16_t pan_table[256];
 std::atomic<uint16_t> voice_tempo_setting{125};
@@ -166,7 +166,7 @@ int ds_init() {
   frame_bytes = channels * bits / 8;
   if (DirectSoundCreate(nullptr, &direct_sound, nullptr) != DS_OK)
     return init_failed(MMERR_OPENING_AUDIO);
-  if (direct_sound->SetCooperativeLevel(sound_window, dsound::DSSCL_EXCLUSIVE) != DS_OK)
+  if (direct_sound->SetCooperativeLevel(winlib::game_window(), dsound::DSSCL_EXCLUSIVE) != DS_OK)
     return init_failed(MMERR_DS_PRIORITY);
   WAVEFORMATEX format{dsound::WAVE_FORMAT_PCM, channels, md_mixfreq, DWORD(md_mixfreq) * frame_bytes,
                       WORD(frame_bytes), bits, 0};

@@ -20,9 +20,6 @@ extern MDRIVER voice_driver;
 // The DirectSound object while the driver is initialised, else null.
 extern dsound::IDirectSound* direct_sound;
 
-// The window whose cooperative level DirectSound takes (the game window).
-extern win32::HWND sound_window;
-
 // Hundredths of a decibel for volumes 0..64 (entry 0 is -10000, entry 64 is
 // 0) and DirectSound pans for pans 0 (left) .. 255 (right); built at init.
 extern int16_t volume_table[65];

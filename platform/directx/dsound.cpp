@@ -77,6 +77,25 @@ DWORD write_lead(const buffer_state& b) {
   return std::max<DWORD>(1, b.frequency / 100) * b.format.nBlockAlign;
 }
 
+template <typename T>
+HRESULT read_field(const buffer_state& b, T buffer_state::*field, T* out) {
+  if (!out) return DSERR_INVALIDPARAM;
+  std::lock_guard lock(mx().m);
+  *out = b.*field;
+  return DS_OK;
+}
+
+// Volume or pan: needs its control, stays within its range, moves the gains.
+HRESULT set_gain_field(buffer_state& b, LONG buffer_state::*field, LONG value, DWORD control,
+                       LONG low, LONG high) {
+  if (!(b.caps & control)) return DSERR_CONTROLUNAVAIL;
+  if (value < low || value > high) return DSERR_INVALIDPARAM;
+  std::lock_guard lock(mx().m);
+  b.*field = value;
+  detail::update_gains(b);
+  return DS_OK;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- object
@@ -275,44 +294,20 @@ HRESULT IDirectSoundBuffer::SetFormat(const WAVEFORMATEX* format) {
   return DS_OK;
 }
 
-HRESULT IDirectSoundBuffer::GetVolume(LONG* volume) {
-  if (!volume) return DSERR_INVALIDPARAM;
-  std::lock_guard lock(mx().m);
-  *volume = state->volume;
-  return DS_OK;
-}
+HRESULT IDirectSoundBuffer::GetVolume(LONG* volume) { return read_field(*state, &buffer_state::volume, volume); }
 
 HRESULT IDirectSoundBuffer::SetVolume(LONG volume) {
-  if (!(state->caps & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
-  if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
-  std::lock_guard lock(mx().m);
-  state->volume = volume;
-  detail::update_gains(*state);
-  return DS_OK;
+  return set_gain_field(*state, &buffer_state::volume, volume, DSBCAPS_CTRLVOLUME, DSBVOLUME_MIN,
+                        DSBVOLUME_MAX);
 }
 
-HRESULT IDirectSoundBuffer::GetPan(LONG* pan) {
-  if (!pan) return DSERR_INVALIDPARAM;
-  std::lock_guard lock(mx().m);
-  *pan = state->pan;
-  return DS_OK;
-}
+HRESULT IDirectSoundBuffer::GetPan(LONG* pan) { return read_field(*state, &buffer_state::pan, pan); }
 
 HRESULT IDirectSoundBuffer::SetPan(LONG pan) {
-  if (!(state->caps & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
-  if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
-  std::lock_guard lock(mx().m);
-  state->pan = pan;
-  detail::update_gains(*state);
-  return DS_OK;
+  return set_gain_field(*state, &buffer_state::pan, pan, DSBCAPS_CTRLPAN, DSBPAN_LEFT, DSBPAN_RIGHT);
 }
 
-HRESULT IDirectSoundBuffer::GetFrequency(DWORD* frequency) {
-  if (!frequency) return DSERR_INVALIDPARAM;
-  std::lock_guard lock(mx().m);
-  *frequency = state->frequency;
-  return DS_OK;
-}
+HRESULT IDirectSoundBuffer::GetFrequency(DWORD* frequency) { return read_field(*state, &buffer_state::frequency, frequency); }
 
 HRESULT IDirectSoundBuffer::SetFrequency(DWORD frequency) {
   if (state->primary || !(state->caps & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;

@@ -27,6 +27,20 @@ float sample_at(const buffer_state& b, DWORD frame, int channel) {
   return float(v) / 32768.0f;
 }
 
+// Moves the position on; at the end a looping buffer wraps, another stops
+// and starts over from its beginning. False once it has stopped.
+bool advance(buffer_state& b, uint64_t by, uint64_t end) {
+  b.position += by;
+  if (b.position < end) return true;
+  if (b.looping) {
+    b.position %= end;
+    return true;
+  }
+  b.playing = false;
+  b.position = 0;
+  return false;
+}
+
 }  // namespace
 
 void mix_buffer(buffer_state& b, const host::audio_spec& spec, float* mix, int frames) {
@@ -35,14 +49,7 @@ void mix_buffer(buffer_state& b, const host::audio_spec& spec, float* mix, int f
   const uint64_t end = uint64_t(b.frames) << 32;
   if (b.gain_left == 0.0f && b.gain_right == 0.0f) {
     // Silent, but its position moves on all the same.
-    b.position += step * uint64_t(frames);
-    if (b.position < end) return;
-    if (b.looping) {
-      b.position %= end;
-    } else {
-      b.playing = false;
-      b.position = 0;
-    }
+    advance(b, step * uint64_t(frames), end);
     return;
   }
   const int src_channels = b.format.nChannels;
@@ -65,16 +72,7 @@ void mix_buffer(buffer_state& b, const host::audio_spec& spec, float* mix, int f
       mix[i * spec.channels] += left;
       mix[i * spec.channels + 1] += right;
     }
-    b.position += step;
-    if (b.position >= end) {
-      if (b.looping) {
-        b.position %= end;
-      } else {
-        b.playing = false;
-        b.position = 0;
-        return;
-      }
-    }
+    if (!advance(b, step, end)) return;
   }
 }
 
