@@ -118,9 +118,11 @@ HWND first_window_needing_paint(HWND filter) {
 void set_app_active(bool active) {
   if (application_active == active) return;
   application_active = active;
-  for (HWND hwnd : thread_windows())
-    if (!(find_window(hwnd)->style & WS_CHILD))
-      SendMessage(hwnd, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+  // A procedure may destroy windows on the way, so each one is looked up anew.
+  for (HWND hwnd : thread_windows()) {
+    std::optional<window_info> w = find_window(hwnd);
+    if (w && !(w->style & WS_CHILD)) SendMessage(hwnd, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+  }
 }
 
 bool app_active() { return application_active; }
@@ -217,8 +219,10 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!first) return FALSE;
 
   // Children go first, as their parent's WM_DESTROY may still look at them.
-  for (HWND child : thread_windows())
-    if (find_window(child)->parent == hwnd) DestroyWindow(child);
+  for (HWND child : thread_windows()) {
+    std::optional<window_info> c = find_window(child);
+    if (c && c->parent == hwnd) DestroyWindow(child);
+  }
   SendMessage(hwnd, WM_DESTROY, 0, 0);
 
   host::display_id display = 0;
@@ -226,6 +230,7 @@ BOOL DestroyWindow(HWND hwnd) {
     window_table& t = table();
     std::lock_guard g(t.lock);
     auto it = t.windows.find(key_of(hwnd));
+    if (it == t.windows.end()) return FALSE;
     display = it->second.display;
     t.windows.erase(it);
   }
