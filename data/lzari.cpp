@@ -213,32 +213,28 @@ struct decoder {
     }
   }
 
-  int decode_char() {
-    uint32_t range = high - low;
-    uint32_t x = ((value - low + 1) * m.sym_cum[0] - 1) / range;
-    int i = 1, j = char_count;
+  // Finds the interval [cum[i], cum[i - 1]) of a cumulative table of `top`
+  // intervals that holds the present value, and narrows the range to it.
+  int decode_interval(const uint16_t* cum, int top) {
+    const uint32_t range = high - low;
+    const uint32_t x = ((value - low + 1) * cum[0] - 1) / range;
+    int i = 1, j = top;
     while (i < j) {
       int k = (i + j) / 2;
-      if (m.sym_cum[k] > x) i = k + 1; else j = k;
+      if (cum[k] > x) i = k + 1; else j = k;
     }
-    narrow(range, m.sym_cum[i - 1], m.sym_cum[i], m.sym_cum[0]);
-    int ch = m.sym_to_char[i];
-    m.update(i);
+    narrow(range, cum[i - 1], cum[i], cum[0]);
+    return i;
+  }
+
+  int decode_char() {
+    const int sym = decode_interval(m.sym_cum, char_count);
+    const int ch = m.sym_to_char[sym];
+    m.update(sym);
     return ch;
   }
 
-  int decode_position() {
-    uint32_t range = high - low;
-    uint32_t x = ((value - low + 1) * m.position_cum[0] - 1) / range;
-    int i = 1, j = ring_size;
-    while (i < j) {
-      int k = (i + j) / 2;
-      if (m.position_cum[k] > x) i = k + 1; else j = k;
-    }
-    int position = i - 1;
-    narrow(range, m.position_cum[position], m.position_cum[position + 1], m.position_cum[0]);
-    return position;
-  }
+  int decode_position() { return decode_interval(m.position_cum, ring_size) - 1; }
 };
 
 // ------------------------------------------------------------------ encoder

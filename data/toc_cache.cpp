@@ -80,34 +80,44 @@ std::string toc_cache_path(const std::string& archive_path) {
   return user + "/" + stem + "-" + hash + ".cnt";
 }
 
+std::vector<archive_entry> toc_cache_parse(const uint8_t* file, size_t length,
+                                           const uint8_t expected[toc_match_size],
+                                           uint64_t archive_length) {
+  std::vector<archive_entry> members;
+  if (length < toc_header_size || std::memcmp(file, expected, toc_match_size) != 0) return members;
+  const uint32_t count = file[36] | file[37] << 8 | file[38] << 16 | uint32_t(file[39]) << 24;
+  if (count == 0 || length != toc_header_size + uint64_t(count) * arc_entry_size) return members;
+  members.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    members.push_back(arc_entry_load(file + toc_header_size + size_t(i) * arc_entry_size));
+    if (!arc_entry_fits(members.back(), archive_length)) return {};
+  }
+  return members;
+}
+
 std::vector<archive_entry> toc_cache_read(const std::string& cache_path,
                                           const uint8_t expected[toc_match_size],
                                           uint64_t archive_length) {
-  std::vector<archive_entry> members;
-  if (cache_path.empty()) return members;
+  if (cache_path.empty()) return {};
   win32::HANDLE h = win32::CreateFile(cache_path.c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
                                       nullptr, win32::OPEN_EXISTING,
                                       win32::FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == win32::INVALID_HANDLE_VALUE) return members;
-  win32::DWORD high = 0, n = 0;
+  if (h == win32::INVALID_HANDLE_VALUE) return {};
+  win32::DWORD high = 0, n = 0, m = 0;
   const uint64_t length = win32::GetFileSize(h, &high) | uint64_t(high) << 32;
-  uint8_t header[toc_header_size];
-  if (win32::ReadFile(h, header, toc_header_size, &n, nullptr) && n == toc_header_size &&
-      std::memcmp(header, expected, toc_match_size) == 0) {
-    const uint32_t count = header[36] | header[37] << 8 | header[38] << 16 | uint32_t(header[39]) << 24;
-    if (count > 0 && length == toc_header_size + uint64_t(count) * arc_entry_size) {
-      std::vector<uint8_t> records(size_t(count) * arc_entry_size);
-      if (win32::ReadFile(h, records.data(), static_cast<win32::DWORD>(records.size()), &n, nullptr) &&
-          n == records.size()) {
-        members.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-          members.push_back(arc_entry_load(&records[size_t(i) * arc_entry_size]));
-          if (!arc_entry_fits(members.back(), archive_length)) {
-            members.clear();
-            break;
-          }
-        }
-      }
+  // The header says how long the file must be; only a file of that length is read further.
+  std::vector<uint8_t> file(toc_header_size);
+  std::vector<archive_entry> members;
+  if (win32::ReadFile(h, file.data(), toc_header_size, &n, nullptr) && n == toc_header_size &&
+      std::memcmp(file.data(), expected, toc_match_size) == 0) {
+    const uint32_t count = file[36] | file[37] << 8 | file[38] << 16 | uint32_t(file[39]) << 24;
+    const uint64_t records = uint64_t(count) * arc_entry_size;
+    if (count > 0 && length == toc_header_size + records) {
+      file.resize(toc_header_size + records);
+      if (win32::ReadFile(h, file.data() + toc_header_size, static_cast<win32::DWORD>(records), &m,
+                          nullptr) &&
+          m == records)
+        members = toc_cache_parse(file.data(), file.size(), expected, archive_length);
     }
   }
   win32::CloseHandle(h);

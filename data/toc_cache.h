@@ -36,6 +36,11 @@ std::vector<archive_entry> toc_cache_read(const std::string& cache_path,
                                           const uint8_t expected[toc_match_size],
                                           uint64_t archive_length);
 
+// The entries of a whole cache file's bytes, by the same rules.
+std::vector<archive_entry> toc_cache_parse(const uint8_t* file, size_t length,
+                                           const uint8_t expected[toc_match_size],
+                                           uint64_t archive_length);
+
 // Writes the cache (hidden and archive attributes) or, when it cannot be
 // written completely, deletes it. True when written.
 bool toc_cache_write(const std::string& cache_path, const uint8_t header[toc_match_size],

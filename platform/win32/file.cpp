@@ -189,52 +189,51 @@ HANDLE CreateFile(const char* name, DWORD access, DWORD share, SECURITY_ATTRIBUT
   return handle_of(slot);
 }
 
-BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read_count, OVERLAPPED*) {
-  if (read_count) *read_count = 0;
+namespace {
+
+// Moves `count` bytes through `step(fd, done)` (one read or write call),
+// repeating short transfers; reading stops early at the end of the file,
+// writing that makes no progress counts as a full disk.
+template <class Step>
+BOOL transfer(HANDLE file, DWORD need, file_fault fault, bool has_buffer, DWORD count, DWORD* moved,
+              Step step) {
+  if (moved) *moved = 0;
   std::shared_ptr<open_file> f = find(file);
   if (!f) return FALSE;
-  if (!(f->access & GENERIC_READ) || (count && !buffer)) {
-    SetLastError(buffer || !count ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+  if (!(f->access & need) || (count && !has_buffer)) {
+    SetLastError(has_buffer || !count ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (fault_due(file_fault::read)) return FALSE;
+  if (fault_due(fault)) return FALSE;
   DWORD done = 0;
+  BOOL ok = TRUE;
   while (done < count) {
-    ssize_t n = read(f->fd, static_cast<char*>(buffer) + done, count - done);
+    const ssize_t n = step(f->fd, done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (read_count) *read_count = done;
-      return fail_errno();
+    if (n == 0 && fault == file_fault::read) break;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      ok = fail_errno();
+      break;
     }
-    if (n == 0) break;
     done += static_cast<DWORD>(n);
   }
-  if (read_count) *read_count = done;
-  return TRUE;
+  if (moved) *moved = done;
+  return ok;
+}
+
+}  // namespace
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read_count, OVERLAPPED*) {
+  return transfer(file, GENERIC_READ, file_fault::read, buffer != nullptr, count, read_count,
+                  [&](int fd, DWORD done) { return read(fd, static_cast<char*>(buffer) + done, count - done); });
 }
 
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, OVERLAPPED*) {
-  if (written) *written = 0;
-  std::shared_ptr<open_file> f = find(file);
-  if (!f) return FALSE;
-  if (!(f->access & GENERIC_WRITE) || (count && !buffer)) {
-    SetLastError(buffer || !count ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (fault_due(file_fault::write)) return FALSE;
-  DWORD done = 0;
-  while (done < count) {
-    ssize_t n = write(f->fd, static_cast<const char*>(buffer) + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (written) *written = done;
-      if (n == 0) errno = ENOSPC;
-      return fail_errno();
-    }
-    done += static_cast<DWORD>(n);
-  }
-  if (written) *written = done;
-  return TRUE;
+  return transfer(file, GENERIC_WRITE, file_fault::write, buffer != nullptr, count, written,
+                  [&](int fd, DWORD done) {
+                    return write(fd, static_cast<const char*>(buffer) + done, count - done);
+                  });
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method) {

@@ -12,39 +12,13 @@ namespace {
 
 using fixtures::bytes;
 
-struct memory_io {
-  explicit memory_io(const bytes* input = nullptr) : in(input) {}
-  const bytes* in;
-  size_t at = 0;
-  bytes out;
-  int fail_writes_after = -1;   // writes that succeed before they start failing
-};
-
-data::lzar_file_io reader(memory_io& m) {
-  data::lzar_file_io io;
-  io.context = &m;
-  io.read = [](void* c, void* buffer, uint32_t count) {
-    auto* s = static_cast<memory_io*>(c);
-    const size_t n = std::min<size_t>(count, s->in->size() - s->at);
-    std::memcpy(buffer, s->in->data() + s->at, n);
-    s->at += n;
-    return static_cast<int32_t>(n);
-  };
-  io.write = [](void* c, const void* buffer, uint32_t count) {
-    auto* s = static_cast<memory_io*>(c);
-    if (s->fail_writes_after == 0) return false;
-    if (s->fail_writes_after > 0) --s->fail_writes_after;
-    const auto* p = static_cast<const uint8_t*>(buffer);
-    s->out.insert(s->out.end(), p, p + count);
-    return true;
-  };
-  return io;
-}
+using fixtures::memory_file;
+using fixtures::memory_io;
 
 // Decodes into memory with `limit` bytes of room and a guard zone behind it.
 data::lzar_outcome decode_to_memory(const bytes& packed, uint32_t limit, bytes& out) {
-  memory_io m(&packed);
-  data::lzar_file_io in = reader(m);
+  memory_file m(&packed);
+  data::lzar_file_io in = memory_io(m);
   out.assign(size_t(limit) + 64, 0xEE);
   data::lzar_output o;
   o.memory = out.data();
@@ -57,8 +31,8 @@ data::lzar_outcome decode_to_memory(const bytes& packed, uint32_t limit, bytes& 
 
 data::lzar_outcome decode_to_file(const bytes& packed, bytes& out, uint32_t buffer_size,
                                   data::lzar_progress progress = nullptr, uint32_t steps = 0) {
-  memory_io m(&packed), sink;
-  data::lzar_file_io in = reader(m), file = reader(sink);
+  memory_file m(&packed), sink;
+  data::lzar_file_io in = memory_io(m), file = memory_io(sink);
   data::lzar_output o;
   o.file = &file;
   o.progress = progress;
@@ -75,18 +49,6 @@ bytes random_bytes(size_t n, uint32_t seed) {
   return b;
 }
 
-bytes text_like(size_t n) {
-  static const char* words[] = {"the ", "lever ", "opens ", "a ", "gate ", "in ", "castle ",
-                                "forest\r\n", "    ", "cave|", "village, ", "and "};
-  std::mt19937 rng(7);
-  bytes b;
-  while (b.size() < n) {
-    const char* w = words[rng() % 12];
-    b.insert(b.end(), w, w + std::strlen(w));
-  }
-  b.resize(n);
-  return b;
-}
 
 TEST(Lzari, RoundTripsEveryShapeOfInput) {
   struct {
@@ -101,7 +63,7 @@ TEST(Lzari, RoundTripsEveryShapeOfInput) {
       {"leading spaces", [] { bytes b(100, ' '); b.push_back('x'); return b; }()},
       {"overlapping pattern", [] { bytes b; for (int i = 0; i < 5000; ++i) b.push_back("abc"[i % 3]); return b; }()},
       {"1 MB random", random_bytes(1 << 20, 4)},
-      {"1 MB repetitive", text_like(1 << 20)},
+      {"1 MB repetitive", fixtures::sample_text(1 << 20)},
   };
   for (const auto& c : cases) {
     const bytes packed = fixtures::lzar_pack(c.plain);
@@ -123,7 +85,7 @@ TEST(Lzari, RoundTripsEveryShapeOfInput) {
 TEST(Lzari, EverySmallSizeRoundTrips) {
   // The closing bits must make the last symbols decodable for every length.
   for (size_t n = 1; n <= 700; ++n) {
-    const bytes plain = n % 2 ? random_bytes(n, static_cast<uint32_t>(n)) : text_like(n);
+    const bytes plain = n % 2 ? random_bytes(n, static_cast<uint32_t>(n)) : fixtures::sample_text(n);
     bytes back;
     data::lzar_outcome r = decode_to_memory(fixtures::lzar_pack(plain), static_cast<uint32_t>(n), back);
     ASSERT_EQ(r.status, data::lzar_status::ok) << n;
@@ -132,7 +94,7 @@ TEST(Lzari, EverySmallSizeRoundTrips) {
 }
 
 TEST(Lzari, RepetitiveDataPacksSmall) {
-  const bytes plain = text_like(1 << 20);
+  const bytes plain = fixtures::sample_text(1 << 20);
   EXPECT_LT(fixtures::lzar_pack(plain).size(), plain.size() / 4);
   // A run of spaces at the start is one match from the preset ring: a few bytes.
   EXPECT_LT(fixtures::lzar_pack(bytes(60, ' ')).size(), 8u + 4u);
@@ -149,7 +111,7 @@ TEST(Lzari, EmptyFileDecodesToNothing) {
 }
 
 TEST(Lzari, MemoryLimitGivesExactlyThatManyBytes) {
-  const bytes plain = text_like(20000);
+  const bytes plain = fixtures::sample_text(20000);
   const bytes packed = fixtures::lzar_pack(plain);
   for (uint32_t limit : {0u, 1u, 59u, 61u, 4096u, 19999u}) {
     bytes out;
@@ -161,7 +123,7 @@ TEST(Lzari, MemoryLimitGivesExactlyThatManyBytes) {
 }
 
 TEST(Lzari, DamagedInputFailsCleanly) {
-  const bytes plain = text_like(50000);
+  const bytes plain = fixtures::sample_text(50000);
   const bytes packed = fixtures::lzar_pack(plain);
   bytes stream(packed.begin() + 8, packed.end());
   struct {
@@ -187,9 +149,9 @@ TEST(Lzari, DamagedInputFailsCleanly) {
 
 TEST(Lzari, FailedWritesAreReported) {
   const bytes packed = fixtures::lzar_pack(random_bytes(20000, 9));
-  memory_io m(&packed), sink;
-  sink.fail_writes_after = 1;
-  data::lzar_file_io in = reader(m), file = reader(sink);
+  memory_file m(&packed), sink;
+  sink.writes_left = 1;
+  data::lzar_file_io in = memory_io(m), file = memory_io(sink);
   data::lzar_output o;
   o.file = &file;
   EXPECT_EQ(data::lzar_decode_io(in, o, data::lzar_buffer_windows).status,
@@ -199,7 +161,7 @@ TEST(Lzari, FailedWritesAreReported) {
 int progress_calls = 0;
 
 TEST(Lzari, ProgressIsCalledPerStepAndNeverLoopsOnAZeroInterval) {
-  const bytes plain = text_like(10000);
+  const bytes plain = fixtures::sample_text(10000);
   const bytes packed = fixtures::lzar_pack(plain);
   bytes out;
   progress_calls = 0;
