@@ -105,12 +105,8 @@ HRESULT DirectSoundCreate(const void*, IDirectSound** out, void* outer) {
   *out = nullptr;
   if (outer) return DSERR_NOAGGREGATION;
   if (HRESULT r = fault("dsound.DirectSoundCreate")) return r;
-  bool first;
-  {
-    std::lock_guard lock(mx().m);
-    first = mx().objects == 0;
-  }
-  if (first && !open_output(default_spec())) return DSERR_NODRIVER;
+  // The output opens with the first object (or again after the host let it go).
+  if (!host::audio_is_open() && !open_output(default_spec())) return DSERR_NODRIVER;
   std::lock_guard lock(mx().m);
   ++mx().objects;
   *out = new IDirectSound;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "sound_fixture.h"
 #include "platform/win32/mmsystem.h"
 #include "winlib/voice_driver.h"
@@ -71,6 +74,30 @@ TEST_F(Music, TempoEffectMovesTheTimer) {
   music_free();
   EXPECT_FALSE(voice_timer_running());
   EXPECT_EQ(win32::test::periods_begun(), 0);
+}
+
+TEST_F(Music, PlayStartsTheDriverOnceAndJumpsWhileTheTimerTicks) {
+  auto m = one_note();
+  m.patterns.resize(3);
+  m.order = {0, 1, 2};
+  start_with(m);
+  music_play(0);
+  music_play(0);
+  EXPECT_EQ(win32::test::periods_begun(), 1);
+  // Song-position jumps from another thread while the ticks run here.
+  std::atomic<bool> done = false;
+  std::thread jumper([&] {
+    for (int i = 0; !done; ++i) music_play(int8_t(1 + i % 2));
+  });
+  for (int i = 0; i < 100; ++i) host::headless::advance(10'000);
+  done = true;
+  jumper.join();
+  EXPECT_TRUE(voice_timer_running());
+  EXPECT_EQ(win32::test::periods_begun(), 1);
+  music_stop();
+  EXPECT_FALSE(voice_timer_running());
+  EXPECT_EQ(win32::test::periods_begun(), 0);
+  EXPECT_LT(fixtures::audio_rms(play_for(300'000, 0), rate / 5), 0.001);
 }
 
 TEST_F(Music, VolumeZeroSilencesAVoiceUntilItsNextNote) {
