@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-machine.sh
 
-jobs=$(nproc)
+jobs=${KORVA_JOBS:-$(nproc)}
 export KORVA_HOST=headless
 
 run_suite() {

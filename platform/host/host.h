@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+// Threads: SDL's window and event calls (display_*, poll_event, wait_event,
+// mouse_capture, cursor_show) belong to the thread that called init(). The
+// palette, clock, timers, audio lock, wake and faults are safe from any
+// thread on both back ends.
+
 namespace host {
 
 enum class backend { headless, sdl };
@@ -41,8 +46,10 @@ constexpr uint64_t poll_step_us = 10;
 // stopping at every timer due on the way and running it at its own instant.
 void wait_until(uint64_t deadline_us);
 
-// Blocks until an event is pending or the deadline passes (headless: jumps to
-// the next scripted event, or to the deadline).
+// Blocks until an event is pending or the deadline passes; it may return
+// earlier, so callers loop. Headless: jumps to the next scripted event, the
+// next timer instant or the deadline, whichever comes first; with nothing
+// scheduled and no deadline (UINT64_MAX) it returns without moving the clock.
 void wait_event(uint64_t deadline_us);
 
 // Makes a blocked wait_event return early (or the next one, when none is
@@ -55,8 +62,11 @@ using timer_id = int;
 
 // Starts a timer due first at now + period; periodic timers re-arm by their
 // period. SDL: the callback runs on the host's timer thread. Headless: it runs
-// on whichever thread moves the virtual clock past its due instant; timers due
-// at one instant run in the order they were started. Returns 0 on failure.
+// on whichever thread moves the virtual clock past its due instant, with
+// now_us() at that instant; timers due at one instant run in the order they
+// were started, one callback at a time. A wait inside a callback moves the
+// clock but runs no other timer until the callback returns (they then run
+// late, as on a busy timer thread). Returns 0 for a zero period or no callback.
 timer_id timer_start(uint64_t period_us, bool periodic, timer_callback cb);
 
 // Stops a timer. Waits for a running callback to return, unless called from
