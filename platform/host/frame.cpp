@@ -56,8 +56,12 @@ bool frame_copy(frame& f, const void* pixels, int pitch, const rect* rects, int 
 
 void frame_to_xrgb(const frame& f, uint32_t* out, int out_pitch) {
   if (f.format == pixel_format::xrgb32) {
-    for (int y = 0; y < f.height; ++y)
-      std::memcpy(out + size_t(y) * out_pitch, &f.pixels[size_t(y) * f.width * 4], size_t(f.width) * 4);
+    // The top byte is no colour; masking it keeps both back ends alike.
+    for (int y = 0; y < f.height; ++y) {
+      uint32_t* d = out + size_t(y) * out_pitch;
+      std::memcpy(d, &f.pixels[size_t(y) * f.width * 4], size_t(f.width) * 4);
+      for (int x = 0; x < f.width; ++x) d[x] &= 0x00FFFFFFu;
+    }
     return;
   }
   uint32_t lut[256];

@@ -113,7 +113,8 @@ TEST_F(display_test, pitch_wider_than_the_frame_and_32_bit_pixels) {
   d.format = host::pixel_format::xrgb32;
   host::display_id id = host::display_open(d);
   // Rows 5 words apart; only the first 3 of each belong to the frame.
-  std::vector<uint32_t> px = {1, 2, 3, 99, 99, 4, 5, 6, 99, 99};
+  // The top byte is not colour and does not show.
+  std::vector<uint32_t> px = {1, 2, 0xFF000003, 99, 99, 4, 5, 6, 99, 99};
   host::display_present(id, px.data(), 5 * 4);
   EXPECT_EQ(host::headless::frame_rgb(id), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
 }
