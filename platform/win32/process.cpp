@@ -1,6 +1,8 @@
 #include "platform/win32/process.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -60,7 +62,19 @@ void run_cleanups() {
   }
 }
 
+// A clean-up or a static clean-up object may itself ask for the normal end;
+// the run time's exit must not run twice, so the second ask finishes the
+// remaining clean-ups and ends with the code of the first.
+std::atomic<bool> exiting{false};
+std::atomic<int> exit_code{0};
+
 void exit_program(int code) {
+  if (exiting.exchange(true)) {
+    run_cleanups();
+    std::fflush(nullptr);
+    std::_Exit(exit_code.load());
+  }
+  exit_code = code;
   run_cleanups();
   std::exit(code);
 }

@@ -22,7 +22,8 @@ void remove_cleanup(cleanup_fn fn);
 void run_cleanups();
 
 // The normal end: the clean-ups, then the run time's exit (static clean-up
-// objects run too) with the code.
+// objects run too) with the code. Asked again while ending (from a clean-up),
+// it runs the clean-ups left and ends with the first code.
 [[noreturn]] void exit_program(int code);
 
 // The abnormal end: exit code 255 at once, nothing cleaned up.

@@ -58,6 +58,21 @@ TEST(ProcessDeathTest, NormalExitRunsTheCleanups) {
       testing::ExitedWithCode(4), "^timers sound screen $");
 }
 
+void exit_again() {
+  say("screen ");
+  exit_program(9);
+}
+
+TEST(ProcessDeathTest, ExitFromACleanupEndsWithTheFirstCode) {
+  EXPECT_EXIT(
+      {
+        add_cleanup(cleanup_stage::screen, exit_again);
+        add_cleanup(cleanup_stage::network, say_timers);
+        exit_program(4);
+      },
+      testing::ExitedWithCode(4), "^screen timers $");
+}
+
 TEST(ProcessDeathTest, AbnormalEndRunsNothing) {
   EXPECT_EXIT(
       {
