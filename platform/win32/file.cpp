@@ -42,9 +42,10 @@ struct file_table {
   DWORD fault_codes[3] = {};
 };
 
+// Never destroyed: archives held in static objects close their handles at exit.
 file_table& table() {
-  static file_table t;
-  return t;
+  static file_table* t = new file_table;
+  return *t;
 }
 
 HANDLE handle_of(size_t slot) {
@@ -136,7 +137,7 @@ void put_filetime(FILETIME* out, int64_t sec, uint32_t nsec) {
 }  // namespace
 
 HANDLE CreateFile(const char* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*,
-                  DWORD disposition, DWORD, HANDLE) {
+                  DWORD disposition, DWORD flags, HANDLE) {
   if (!name || disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
@@ -144,16 +145,19 @@ HANDLE CreateFile(const char* name, DWORD access, DWORD share, SECURITY_ATTRIBUT
   if (fault_due(file_fault::create)) return INVALID_HANDLE_VALUE;
   const std::string path = resolve_path(name);
   // Writers open read-write as well, so that they can hold the shared marker locks.
-  int flags = (access & GENERIC_WRITE) ? O_RDWR : O_RDONLY;
-  if (disposition == CREATE_NEW) flags |= O_CREAT | O_EXCL;
-  if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) flags |= O_CREAT;
+  int mode = (access & GENERIC_WRITE) ? O_RDWR : O_RDONLY;
+  if (disposition == CREATE_NEW) mode |= O_CREAT | O_EXCL;
+  if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) mode |= O_CREAT;
   struct stat before;
   const bool existed = stat(path.c_str(), &before) == 0;
-  int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = open(path.c_str(), mode | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EACCES && (access & GENERIC_WRITE) && !(access & GENERIC_READ))
-    fd = open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY | O_CLOEXEC, 0666);
+    fd = open(path.c_str(), (mode & ~O_RDWR) | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(errno));
+    DWORD code = errno == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(errno);
+    struct stat folder;
+    if (errno == ENOENT && stat(parent_folder(path).c_str(), &folder) != 0) code = ERROR_PATH_NOT_FOUND;
+    SetLastError(code);
     return INVALID_HANDLE_VALUE;
   }
   struct stat st;
@@ -174,6 +178,7 @@ HANDLE CreateFile(const char* name, DWORD access, DWORD share, SECURITY_ATTRIBUT
     SetLastError(code);
     return INVALID_HANDLE_VALUE;
   }
+  if (flags & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   file_table& t = table();
   std::lock_guard<std::mutex> g(t.lock);
   if (disposition == CREATE_ALWAYS && existed) t.attributes.erase(file_id(st));

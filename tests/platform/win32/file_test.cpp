@@ -90,6 +90,8 @@ TEST_F(FileTest, DispositionsCreateOpenAndReplace) {
   const std::string fresh = dir / "new.bin";
   EXPECT_EQ(open_for(fresh, GENERIC_READ, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(open_for(dir / "no/such/folder.bin", GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
   HANDLE h = open_for(fresh, GENERIC_WRITE, 0, OPEN_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
