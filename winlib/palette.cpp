@@ -1,0 +1,149 @@
+#include "winlib/palette.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "common/palette_pool.h"
+#include "platform/directx/ddraw.h"
+#include "winlib/ddraw_error.h"
+#include "winlib/graph_state.h"
+
+namespace winlib {
+
+palette_range_t palette_range = {1, 255};
+uint8_t kept_palette[768];
+
+namespace {
+
+// Saved ranges, the last pushed at the back.
+std::vector<palette_range_t> saved_ranges;
+
+common::palette_pool the_pool;
+
+uint8_t entry_flags_set = 0x44;   // PC_NOCOLLAPSE | PC_RESERVED, as the screen expects
+
+}  // namespace
+
+uint8_t (&pool_palette)[768] = the_pool.colors;
+
+void set_palrange(int first, int count) { palette_range = {first, count}; }
+
+void push_palrange(int first, int count) {
+  saved_ranges.push_back(palette_range);
+  palette_range = {first, count};
+}
+
+void pop_palrange() {
+  if (saved_ranges.empty()) return;
+  palette_range = saved_ranges.back();
+  saved_ranges.pop_back();
+}
+
+void setpal(const uint8_t* palette) {
+  if (palette == nullptr) return;
+  // The requested range is intersected with the usable entries: moving it up
+  // to the first usable entry would give entries colours meant for others.
+  const int first = palette_detail::usable_first();
+  const int end = first + palette_detail::usable_count();
+  const int start = std::max(palette_range.first, first);
+  const int stop = std::min(palette_range.first + palette_range.count, end);
+  if (stop <= start) return;
+  std::memcpy(kept_palette + 3 * start, palette + 3 * start, size_t(3 * (stop - start)));
+  int32_t error = 0;
+  if (palette_detail::set_entries(start, stop - start, palette + 3 * start, entry_flags_set, error) &&
+      error != 0)
+    palette_detail::fatal("setpal", error);
+}
+
+void getpal(uint8_t* buffer) {
+  const int start = std::max(palette_range.first, 0);
+  const int stop = std::min(palette_range.first + palette_range.count, 256);
+  if (buffer == nullptr || stop <= start) return;
+  int32_t error = 0;
+  if (palette_detail::get_entries(start, stop - start, buffer + 3 * start, error) && error != 0)
+    palette_detail::fatal("getpal", error);
+}
+
+void setpal_fill(uint8_t value) {
+  if (palette_range.count == 0) return;
+  uint8_t colours[768];
+  std::memset(colours, value, sizeof colours);
+  setpal(colours);
+}
+
+void setpal_black() { setpal_fill(0); }
+void setpal_white() { setpal_fill(255); }
+
+void setpal_refresh() {
+  push_palrange(1, 255);
+  setpal(kept_palette);
+  pop_palrange();
+}
+
+void fit_window_palette(const void*, uint8_t* destination, const uint8_t* source) {
+  constexpr int low = 10, high = 245;
+  uint8_t src[768];
+  std::memcpy(src, source, sizeof src);   // destination may be the source
+  std::memset(destination, 0, 768);
+  std::memcpy(destination + 3 * low, src + 3 * low, 3 * (high - low + 1));
+  auto black = [&](int e) { return src[3 * e] == 0 && src[3 * e + 1] == 0 && src[3 * e + 2] == 0; };
+  int free_entry = low;
+  for (int e = 1; e < 256; ++e) {
+    if ((e >= low && e <= high) || black(e)) continue;
+    while (free_entry <= high && !black(free_entry)) ++free_entry;
+    if (free_entry > high) return;   // no black entry left: the rest are dropped
+    std::memcpy(destination + 3 * free_entry, src + 3 * e, 3);
+    ++free_entry;
+  }
+}
+
+void palette_pool_reset() { common::pool_reset(the_pool); }
+
+int palette_pool_alloc(uintptr_t owner, uint8_t* palette, uint8_t* table) {
+  const int first = palette_detail::usable_first();
+  return common::pool_alloc(the_pool, owner, palette, table, first,
+                            first + palette_detail::usable_count());
+}
+
+int palette_pool_free(uintptr_t owner) { return common::pool_free(the_pool, owner, true); }
+
+// ---------------------------------------------------------------- the screen
+
+namespace palette_detail {
+
+int usable_first() { return screen_is_open() ? graph_state.first_usable : 0; }
+int usable_count() { return screen_is_open() ? graph_state.usable_count : 0; }
+bool windowed() { return screen_is_open() && !graph_state.fullscreen; }
+bool window_8bit() { return windowed() && screen_format.bpp == 1; }
+
+bool set_entries(int first, int count, const uint8_t* rgb, uint8_t flags, int32_t& error) {
+  error = 0;
+  ddraw::IDirectDrawPalette* pal = graph_state.palette;
+  if (pal == nullptr || count <= 0) return false;
+  win32::PALETTEENTRY entries[256];
+  for (int i = 0; i < count; ++i) entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], flags};
+  error = pal->SetEntries(0, static_cast<win32::DWORD>(first), static_cast<win32::DWORD>(count), entries);
+  return true;
+}
+
+bool get_entries(int first, int count, uint8_t* rgb, int32_t& error) {
+  error = 0;
+  ddraw::IDirectDrawPalette* pal = graph_state.palette;
+  if (pal == nullptr || count <= 0) return false;
+  win32::PALETTEENTRY entries[256];
+  error = pal->GetEntries(0, static_cast<win32::DWORD>(first), static_cast<win32::DWORD>(count), entries);
+  if (error != 0) return true;
+  for (int i = 0; i < count; ++i) {
+    rgb[3 * i] = entries[i].peRed;
+    rgb[3 * i + 1] = entries[i].peGreen;
+    rgb[3 * i + 2] = entries[i].peBlue;
+  }
+  return true;
+}
+
+void fatal(const char* operation, int32_t error) { ddraw_fatal(operation, error); }
+
+}  // namespace palette_detail
+
+}  // namespace winlib
