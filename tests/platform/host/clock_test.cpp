@@ -1,5 +1,6 @@
 #include "host_fixture.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,19 @@ TEST_F(clock_test, stop_from_another_thread_waits_for_the_callback) {
   stopper.join();
   mover.join();
   EXPECT_TRUE(stopped);
+}
+
+TEST_F(clock_test, two_threads_moving_the_clock_miss_no_timer) {
+  std::atomic<int> count{0};
+  host::timer_start(7, true, [&] { ++count; });
+  std::thread poller([] {
+    while (host::poll_us() < 20000) {}
+  });
+  for (uint64_t t = 0; t < 20000; t += 13) host::wait_until(t);
+  poller.join();
+  uint64_t end = host::now_us();
+  EXPECT_GE(end, 20000u);
+  EXPECT_EQ(uint64_t(count), end / 7);
 }
 
 TEST_F(clock_test, wait_event_jumps_to_what_comes_next) {
