@@ -3,6 +3,7 @@
 #include "platform/host/host.h"
 #include "platform/win32/path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -235,6 +236,8 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
 // until the new one is complete on disk.
 DWORD save(const std::string& path, const reg_store& s) {
   std::vector<uint8_t> bytes = encode(s);
+  // A store too large to be read back would count as damaged: refused.
+  if (bytes.size() > max_store_bytes) return ERROR_OUTOFMEMORY;
   std::string temp = path + ".XXXXXX";
   fd_guard f;
   if (fault("registry.create_temp") || (f.fd = mkostemp(temp.data(), O_CLOEXEC)) < 0)
@@ -357,6 +360,8 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* sub_key, DWORD, const char*, DWORD,
   DWORD status = with_store([&](reg_store& s, bool& changed) -> DWORD {
     if (!key_exists(s, *base)) return ERROR_KEY_DELETED;
     // Every missing key on the way is created, as the system does.
+    if (s.keys.size() + static_cast<size_t>(std::count(path->begin(), path->end(), '\\')) > max_keys)
+      return ERROR_OUTOFMEMORY;   // more keys than a store may hold
     auto ensure = [&](const std::string& step) {
       if (key_exists(s, step)) return false;
       s.keys.push_back(reg_key{step, {}});

@@ -141,7 +141,10 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
   WNDPROC proc = class_proc(class_name);
   if (!proc) return nullptr;
   if (parent && !IsWindow(parent)) return nullptr;
-  if (width == CW_USEDEFAULT) width = 640, height = 480;
+  if (width == CW_USEDEFAULT) {
+    width = 640;
+    height = 480;
+  }
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (x == CW_USEDEFAULT) {
@@ -313,7 +316,10 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   if (!before) return FALSE;
   RECT r = before->rect;
   if (!(flags & SWP_NOMOVE)) r = RECT{x, y, x + width_of(r), y + height_of(r)};
-  if (!(flags & SWP_NOSIZE)) r.right = r.left + std::max(cx, 0), r.bottom = r.top + std::max(cy, 0);
+  if (!(flags & SWP_NOSIZE)) {
+    r.right = r.left + std::max(cx, 0);
+    r.bottom = r.top + std::max(cy, 0);
+  }
 
   window_info after = *before;
   after.rect = r;
