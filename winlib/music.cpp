@@ -1,6 +1,7 @@
 #include "winlib/music.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/win32/process.h"
 #include "winlib/music_reader.h"
@@ -29,11 +30,6 @@ UWORD voice_driver_device() {
   }
 }
 
-// The program's end stops the sound (in its clean-up stage, or at the
-// latest with the static objects).
-struct sound_auto {
-  ~sound_auto() { sound_stop(); }
-} sound_cleanup;
 
 }  // namespace
 
@@ -52,8 +48,13 @@ int sound_start() {
   const MikMod_player_t previous = MikMod_RegisterPlayer(music_tick);
   if (previous != music_tick) library_player = previous;
   MikMod_InitThreads();
-  win32::add_cleanup(win32::cleanup_stage::sound, sound_stop);
   if (MikMod_Init("") != 0 || md_driver != &voice_driver) return 0;
+  // The program's end stops the sound: in its clean-up stage, or at the
+  // latest at exit, registered now so that it runs while the host and the
+  // DirectSound objects made meanwhile are still there.
+  win32::add_cleanup(win32::cleanup_stage::sound, sound_stop);
+  static const bool at_exit = std::atexit(sound_stop) == 0;
+  (void)at_exit;
   return direct_sound ? 1 : 0;
 }
 

@@ -26,9 +26,10 @@ struct mixer {
   std::vector<float> work;
 };
 
+// Never destroyed: clean-ups at program exit may still release buffers.
 mixer& mx() {
-  static mixer m;
-  return m;
+  static mixer* m = new mixer;
+  return *m;
 }
 
 void audio_pull(uint8_t* out, int bytes) {
