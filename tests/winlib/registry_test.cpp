@@ -3,13 +3,13 @@
 #include "platform/host/headless.h"
 #include "platform/win32/registry.h"
 
+#include "fixtures/temp_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace winlib;
 
 class WinlibRegistryTest : public testing::Test {
@@ -17,16 +17,13 @@ class WinlibRegistryTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host::init());
     host::headless::reset();
-    std::string templ = (fs::temp_directory_path() / "korva-winreg-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    home_ = templ;
-    setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+    ASSERT_FALSE(home_.path().empty());
+    setenv("XDG_CONFIG_HOME", home_.path().c_str(), 1);
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(home_);
   }
-  std::string home_;
+  temp_folder home_;
 };
 
 TEST_F(WinlibRegistryTest, QueryCutsLongValuesAndLeavesMissingOnesAlone) {

@@ -1,6 +1,8 @@
 #include "platform/host/headless.h"
 #include "platform/win32/registry.h"
 
+#include "fixtures/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,17 +24,14 @@ class RegistryTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host::init());
     host::headless::reset();
-    std::string templ = (fs::temp_directory_path() / "korva-reg-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    home_ = templ;
-    setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+    ASSERT_FALSE(home_.path().empty());
+    setenv("XDG_CONFIG_HOME", home_.path().c_str(), 1);
     reports.clear();
     set_registry_report(record_report);
   }
   void TearDown() override {
     set_registry_report(nullptr);
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(home_);
   }
 
   HKEY create(const char* path) {
@@ -50,17 +49,17 @@ class RegistryTest : public testing::Test {
 
   std::vector<std::string> folder_entries() {
     std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(fs::path(home_) / "korvessa")) out.push_back(e.path().filename());
+    for (auto& e : fs::directory_iterator(fs::path(home_.path()) / "korvessa")) out.push_back(e.path().filename());
     std::sort(out.begin(), out.end());
     return out;
   }
 
-  std::string home_;
+  temp_folder home_;
 };
 
 TEST_F(RegistryTest, EachValueKindRoundTrips) {
   HKEY k = create("Software\\Korvessa\\Game");
-  ASSERT_EQ(registry_store_path(), home_ + "/korvessa/registry.dat");
+  ASSERT_EQ(registry_store_path(), home_ / "korvessa/registry.dat");
   const uint8_t blob[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   DWORD dword = 0x11223344;
   const char text[] = "Sir Valiant";
