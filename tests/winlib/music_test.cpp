@@ -199,3 +199,27 @@ TEST_F(Music, VoicePansAndVolumesMapOntoTheTables) {
   voice_driver.VoiceSetVolume(0, 129);
   EXPECT_EQ(voice_driver.VoiceGetVolume(0), 128);   // 32 of 64
 }
+
+TEST_F(Music, RefusedOutputOrTimerFailQuietly) {
+  open_archive({{"tune.mod", fixtures::mod_file(one_note())}});
+  for (const char* point : {"dsound.DirectSoundCreate", "dsound.SetFormat", "dsound.CreateSoundBuffer"}) {
+    SCOPED_TRACE(point);
+    host::fault_arm(point, dsound::DSERR_GENERIC, point[7] == 'D' ? -1 : 1);
+    EXPECT_EQ(sound_start(), 0);
+    host::fault_clear();
+    EXPECT_EQ(direct_sound, nullptr);
+    EXPECT_EQ(dsound::test::live_buffers(), 0);
+    EXPECT_FALSE(host::audio_is_open());
+    EXPECT_EQ(music_load("tune.mod"), 0);
+  }
+  // Without its timer the music stays silent, and nothing else goes wrong.
+  ASSERT_EQ(sound_start(), 1);
+  ASSERT_EQ(music_load("tune.mod"), 1);
+  host::fault_arm("winmm.timeSetEvent", 1, -1);
+  music_play(0);
+  EXPECT_FALSE(voice_timer_running());
+  EXPECT_LT(fixtures::audio_rms(play_for(500'000, 0), rate / 5), 0.001);
+  host::fault_clear();
+  music_free();
+  EXPECT_EQ(win32::test::periods_begun(), 0);
+}
