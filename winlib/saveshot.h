@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // 1 when the whole file was written; 0 when it cannot be created, the output
-// buffer cannot be had, or a write fails (the partial file is removed).
+// buffer cannot be had, or a write fails.
 int save_pcx(const char* name, int bpp);
 int save_pcx_default(const char* name);
 // One plane's 8-bit value of the pixel at p: the byte itself at 1 byte per

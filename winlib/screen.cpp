@@ -1,0 +1,599 @@
+#include "winlib/screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "platform/win32/error.h"
+#include "platform/win32/file.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/process.h"
+#include "platform/win32/user.h"
+#include "winlib/clock.h"
+#include "winlib/ddraw_error.h"
+#include "winlib/draw_state.h"
+#include "winlib/app_frame.h"
+#include "winlib/graph_state.h"
+#include "winlib/input.h"
+#include "winlib/palette.h"
+#include "winlib/rgb_conversion.h"
+#include "winlib/saveshot.h"
+
+using namespace ddraw;
+using namespace win32;
+
+void (*dodraws)() = dodraws_full;
+graph_auto_def_t graph_auto_def;
+
+const int32_t magnify_factors[3] = {0x8000, 0x10000, 0x20000};
+
+namespace {
+
+constexpr const char* class_name = "MainWindow";
+
+std::unique_ptr<uint8_t[]> saved_palette;   // taken while the application is inactive
+HANDLE position_file = INVALID_HANDLE_VALUE;
+msg_hook_fn msg_hook = nullptr;
+bool cursor_hidden = false;
+
+void check(HRESULT hr) {
+  if (hr != DD_OK) ddraw_fatal("initgraph", hr);
+}
+
+// Gives the third interface of a surface and lets go of the first.
+IDirectDrawSurface3* third_interface(IDirectDrawSurface* first, const char* operation) {
+  IDirectDrawSurface3* s = nullptr;
+  HRESULT hr = first->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&s));
+  first->Release();
+  if (hr != DD_OK) ddraw_fatal(operation, hr);
+  return s;
+}
+
+template <class T>
+void release(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}
+
+// ---------------------------------------------------------------- position file
+
+std::string position_name(int instance) {
+  char name[32];
+  std::snprintf(name, sizeof name, "app_wnd%i.ini", instance);
+  return name;
+}
+
+// Opens the first position file that no other running copy holds; false
+// when none could be opened.
+bool open_position_file() {
+  constexpr int other_failure_tries = 3;
+  int other_failures = 0;
+  for (int instance = graph_state.position_instance; instance < app_wnd_instances;) {
+    graph_state.position_instance = uint8_t(instance);
+    position_file = CreateFile(position_name(instance).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                               nullptr, OPEN_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (position_file != INVALID_HANDLE_VALUE) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return false;
+    if (error == ERROR_SHARING_VIOLATION)
+      ++instance;
+    else if (++other_failures >= other_failure_tries)
+      return false;
+  }
+  graph_state.position_instance = app_wnd_instances;
+  return false;
+}
+
+bool read_position(app_wnd_record& rec) {
+  uint8_t b[10];
+  DWORD got = 0;
+  if (!ReadFile(position_file, b, sizeof b, &got, nullptr) || got != sizeof b) return false;
+  auto i32 = [&](int at) {
+    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                   uint32_t(b[at + 3]) << 24);
+  };
+  rec = {i32(0), i32(4), b[8], b[9]};
+  return true;
+}
+
+// The record goes to a new file that replaces the old one, so that a failed
+// write leaves the previous position intact.
+void write_position(const app_wnd_record& rec) {
+  const std::string name = position_name(graph_state.position_instance);
+  const std::string temp = name + ".new";
+  uint8_t b[10];
+  for (int i = 0; i < 4; ++i) {
+    b[i] = uint8_t(uint32_t(rec.left) >> (8 * i));
+    b[4 + i] = uint8_t(uint32_t(rec.top) >> (8 * i));
+  }
+  b[8] = rec.magnify_index;
+  b[9] = rec.speed_index;
+  HANDLE f = CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  DWORD put = 0;
+  const bool ok = WriteFile(f, b, sizeof b, &put, nullptr) && put == sizeof b;
+  CloseHandle(f);
+  if (!ok || !MoveFileEx(temp.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING))
+    DeleteFile(temp.c_str());
+}
+
+void close_position_file() {
+  if (position_file == INVALID_HANDLE_VALUE) return;
+  if (!graph_state.fullscreen && graph_state.position_instance < app_wnd_instances) {
+    RECT r{};
+    GetWindowRect(graph_state.window, &r);
+    write_position({r.left, r.top, graph_state.magnify_index, graph_state.speed_index});
+  }
+  CloseHandle(position_file);
+  position_file = INVALID_HANDLE_VALUE;
+}
+
+// ---------------------------------------------------------------- window
+
+RECT outer_rect(int index) {
+  RECT r{0, 0, magnify_length(int32_t(graph_state.width), index),
+         magnify_length(int32_t(graph_state.height), index)};
+  AdjustWindowRect(&r, graph_state.style, FALSE);
+  return r;
+}
+
+void add_menu_items() {
+  static const char* const magnify_texts[3] = {"&50%", "&100%", "&200%"};
+  static const char* const speed_texts[6] = {"&Stop", "25%", "&50%", "&100%", "&200%", "&400%"};
+  HMENU sys = graph_state.system_menu = GetSystemMenu(graph_state.window, FALSE);
+  if (!sys) return;
+  graph_state.magnify_menu = CreatePopupMenu();
+  for (int i = 0; i < 3; ++i) AppendMenu(graph_state.magnify_menu, MF_STRING, cmd_magnify + i, magnify_texts[i]);
+  graph_state.speed_menu = CreatePopupMenu();
+  for (int i = 0; i < 6; ++i) AppendMenu(graph_state.speed_menu, MF_STRING, cmd_speed + i, speed_texts[i]);
+  AppendMenu(sys, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(sys, MF_POPUP, reinterpret_cast<UINT_PTR>(graph_state.magnify_menu), "M&agnify");
+  AppendMenu(sys, MF_POPUP, reinterpret_cast<UINT_PTR>(graph_state.speed_menu), "&Speed");
+  AppendMenu(sys, MF_STRING, cmd_redraw, "&Redraw");
+  AppendMenu(sys, MF_STRING, cmd_save_shot, "Sa&ve shot");
+  CheckMenuItem(graph_state.magnify_menu, cmd_magnify + graph_state.magnify_index, MF_CHECKED);
+  CheckMenuItem(graph_state.speed_menu, cmd_speed + graph_state.speed_index, MF_CHECKED);
+}
+
+void move_check(HMENU menu, unsigned base, uint8_t& index, unsigned id) {
+  if (menu) CheckMenuItem(menu, base + index, MF_UNCHECKED);
+  index = uint8_t(id - base);
+  if (menu) CheckMenuItem(menu, id, MF_CHECKED);
+}
+
+// ---------------------------------------------------------------- DirectDraw
+
+void open_directdraw(int flags, int bpp) {
+  check(DirectDrawCreate(nullptr, &graph_state.ddraw, nullptr));
+  IDirectDraw* dd = graph_state.ddraw;
+  const bool full = graph_state.fullscreen;
+  DWORD level = DDSCL_NORMAL;
+  if (full) {
+    level = DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE;
+    if (!IsDebuggerPresent()) level |= DDSCL_NOWINDOWCHANGES;
+    if (!(flags & graph_no_reboot)) level |= DDSCL_ALLOWREBOOT;
+  }
+  check(dd->SetCooperativeLevel(graph_state.window, level));
+  if (full) check(dd->SetDisplayMode(graph_state.width, graph_state.height, DWORD(bpp)));
+
+  const bool chain = full && !(flags & graph_no_flip);
+  const DWORD three_d = (flags & graph_3d) ? DDSCAPS_3DDEVICE : 0;
+  DDSURFACEDESC desc;
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  if (chain) {
+    desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps |= DDSCAPS_FLIP | DDSCAPS_COMPLEX | three_d;
+  }
+  IDirectDrawSurface* first = nullptr;
+  check(dd->CreateSurface(&desc, &first, nullptr));
+  graph_state.primary = third_interface(first, "initgraph");
+
+  DDPIXELFORMAT format;
+  check(graph_state.primary->GetPixelFormat(&format));
+  if (format.dwFlags & DDPF_RGB)
+    screen_format = {format.dwRGBBitCount / 8, format.dwRBitMask, format.dwGBitMask,
+                     format.dwBBitMask};
+
+  if (chain) {
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    check(graph_state.primary->GetAttachedSurface(&caps, &graph_state.draw_target));
+  } else {
+    const bool system = (flags & graph_no_flip) || IsDebuggerPresent();
+    graph_state.draw_target = third_interface(
+        create_offscreen(graph_state.width, graph_state.height, system, "initgraph", three_d != 0),
+        "initgraph");
+  }
+  if (flags & graph_background)
+    graph_state.bgnd = third_interface(
+        create_offscreen(graph_state.width, graph_state.height, true, "initgraph"), "initgraph");
+  if (!full) {
+    check(dd->CreateClipper(0, &graph_state.clipper, nullptr));
+    check(graph_state.primary->SetClipper(graph_state.clipper));
+    check(graph_state.clipper->SetHWnd(0, graph_state.window));
+  }
+
+  // The screen palette starts as the system palette; only the usable
+  // entries are the program's to change.
+  PALETTEENTRY entries[256];
+  HDC dc = GetDC(nullptr);
+  GetSystemPaletteEntries(dc, 0, 256, entries);
+  ReleaseDC(nullptr, dc);
+  for (int i = 0; i < 256; ++i) {
+    const bool usable =
+        i >= graph_state.first_usable && i < graph_state.first_usable + graph_state.usable_count;
+    entries[i].peFlags = usable ? PC_RESERVED : 0x40;
+  }
+  check(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_INITIALIZE, entries,
+                          &graph_state.palette, nullptr));
+  if (screen_format.bpp == 1) {
+    check(graph_state.primary->SetPalette(graph_state.palette));
+    check(graph_state.draw_target->SetPalette(graph_state.palette));
+  }
+}
+
+void close_directdraw() {
+  if (!graph_state.ddraw) return;
+  if (graph_state.fullscreen) graph_state.ddraw->RestoreDisplayMode();
+  release(graph_state.palette);
+  release(graph_state.clipper);
+  release(graph_state.bgnd);
+  // The back buffer of a flip chain goes with the primary.
+  if (graph_state.primary) {
+    DDSCAPS caps{};
+    graph_state.draw_target->GetCaps(&caps);
+    if (!(caps.dwCaps & DDSCAPS_BACKBUFFER)) release(graph_state.draw_target);
+  }
+  graph_state.draw_target = nullptr;
+  release(graph_state.primary);
+  if (graph_state.fullscreen) graph_state.ddraw->SetCooperativeLevel(graph_state.window, DDSCL_NORMAL);
+  release(graph_state.ddraw);
+}
+
+// ---------------------------------------------------------------- frame output
+
+// The pending rectangles, last recorded first, kept inside the draw target.
+template <class Copy>
+void for_each_pending(Copy copy) {
+  const int32_t w = int32_t(target_size.width), h = int32_t(target_size.height);
+  for (int i = dirty_list.end - 1; i >= dirty_list.start; --i) {
+    const common::dirty_rect& d = dirty_list.entries[i];
+    RECT r{std::max<LONG>(d.x1, 0), std::max<LONG>(d.y1, 0), std::min<LONG>(d.x2, w),
+           std::min<LONG>(d.y2, h)};
+    if (r.right > r.left && r.bottom > r.top) copy(r);
+  }
+  dirty_reset();
+}
+
+void frame_result(HRESULT hr) {
+  if (hr == DD_OK || hr == DDERR_SURFACEBUSY) return;
+  if (hr == DDERR_SURFACELOST) {
+    restore_surfaces(false);
+    return;
+  }
+  ddraw_fatal("dodraws", hr);
+}
+
+// The whole screen once, leaving what was recorded for the coming frame
+// pending.
+void present_all() {
+  const int start = dirty_list.start;
+  dirty_list.start = dirty_list.end;
+  if (dirty_mode != dirty_off) add_dirty(0, 0, int32_t(graph_state.width), int32_t(graph_state.height));
+  dodraws();
+  dirty_list.end = dirty_list.start;
+  dirty_list.start = start;
+}
+
+void magnify(unsigned id) {
+  const uint8_t index = uint8_t(id - cmd_magnify);
+  if (index == graph_state.magnify_index) return;
+  move_check(graph_state.magnify_menu, cmd_magnify, graph_state.magnify_index, id);
+  const RECT outer = outer_rect(index);
+  const int32_t ow = outer.right - outer.left, oh = outer.bottom - outer.top;
+  const int32_t cw = magnify_length(int32_t(graph_state.width), index);
+  RECT now{};
+  GetWindowRect(graph_state.window, &now);
+  POINT client{0, 0};
+  ClientToScreen(graph_state.window, &client);
+  const int32_t frame_left = client.x - now.left;
+  int32_t left = keep_on_screen(client.x, cw, GetSystemMetrics(SM_CXSCREEN));
+  left = (left + 3) & ~3;
+  const int32_t top = keep_on_screen(now.top, oh, GetSystemMetrics(SM_CYSCREEN));
+  SetWindowPos(graph_state.window, HWND_TOP, left - frame_left, top, ow, oh,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  PostMessage(graph_state.window, WM_PAINT, 0, 0);
+}
+
+// "ab" gives ab__0000.pcx: four characters of the title, '_' past its end
+// and in place of anything that would make the name a path.
+void save_shot() {
+  char prefix[5] = "____";
+  const char* title = winlib::app_title() ? winlib::app_title() : "";
+  for (int i = 0; i < 4 && title[i]; ++i) {
+    const char ch = title[i];
+    prefix[i] = (ch == '/' || ch == '\\' || ch == ':') ? '_' : ch;
+  }
+  for (unsigned n = 0; n <= 9999; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%4.4u.pcx", prefix, n);
+    HANDLE f = CreateFile(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+      CloseHandle(f);
+      continue;
+    }
+    save_pcx_default(name);
+    return;
+  }
+}
+
+void input_follows_active() {
+  if (graph_state.keyboard_wanted) winlib::set_keyboard_hook(graph_state.active);
+  winlib::mouse_acquire(graph_state.active);
+}
+
+void input_off() {
+  if (graph_state.keyboard_wanted) winlib::set_keyboard_hook(0);
+  winlib::mouse_acquire(0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public
+
+int32_t magnify_length(int32_t length, int index) {
+  return int32_t((int64_t{length} * magnify_factors[index] + 0x8000) >> 16);
+}
+
+int32_t keep_on_screen(int32_t p, int32_t s, int32_t S) {
+  if (p < 0) p = s < S ? 0 : std::max(p, S - s);
+  if (p + s > S) p = std::max(S - s, 0);
+  return p;
+}
+
+int initgraph(int width, int height, int flags, int bpp) {
+  if (width <= 0 || width % 4 != 0) winlib::fatal_error("initgraph - invalid dimensions");
+  graph_state.fullscreen = (flags & graph_fullscreen) != 0;
+  graph_state.soft_copy = (flags & graph_soft_copy) != 0;
+  graph_state.width = uint32_t(width);
+  graph_state.height = uint32_t(std::max(height, 0));
+
+  app_wnd_record rec{(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - int(graph_state.height)) / 2, 1, 3};
+  if (!graph_state.fullscreen && open_position_file()) {
+    app_wnd_record stored;
+    if (read_position(stored)) {
+      // Indexes outside their ranges fall back to the defaults.
+      rec = {stored.left, stored.top, stored.magnify_index <= 2 ? stored.magnify_index : uint8_t(1),
+             stored.speed_index <= 5 ? stored.speed_index : uint8_t(3)};
+    }
+  }
+
+  WNDCLASS wc;
+  wc.lpfnWndProc = graph_wndproc;
+  wc.hInstance = winlib::get_instance();
+  wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  wc.lpszClassName = class_name;
+  RegisterClass(&wc);
+
+  if (graph_state.fullscreen) {
+    graph_state.magnify_index = 1;
+    graph_state.speed_index = 3;
+    graph_state.first_usable = 1;
+    graph_state.usable_count = 254;
+  } else {
+    graph_state.magnify_index = rec.magnify_index;
+    graph_state.speed_index = rec.speed_index;
+    graph_state.first_usable = 10;
+    graph_state.usable_count = 236;
+  }
+  winlib::set_palrange(graph_state.first_usable, graph_state.usable_count);
+
+  DWORD style = graph_state.fullscreen ? WS_POPUP : WS_POPUP | WS_CAPTION;
+  if (!(flags & graph_no_minimize)) style |= WS_MINIMIZEBOX;
+  if (!(flags & graph_no_sysmenu)) style |= WS_SYSMENU;
+  graph_state.style = style | WS_CLIPCHILDREN;
+  const RECT outer = outer_rect(graph_state.magnify_index);
+  const int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
+  int x = 0, y = 0;
+  if (!graph_state.fullscreen) {
+    // A position off the desktop is brought back onto it.
+    x = keep_on_screen(rec.left, ow, GetSystemMetrics(SM_CXSCREEN));
+    y = keep_on_screen(rec.top, oh, GetSystemMetrics(SM_CYSCREEN));
+  }
+  graph_state.window =
+      CreateWindowEx(graph_state.fullscreen ? WS_EX_TOPMOST : 0, class_name, winlib::app_title(),
+                     graph_state.style, x, y, ow, oh, nullptr, nullptr, winlib::get_instance(), nullptr);
+  if (!graph_state.window) {
+    if (position_file != INVALID_HANDLE_VALUE) CloseHandle(position_file);
+    position_file = INVALID_HANDLE_VALUE;
+    return 0;
+  }
+  winlib::set_game_window(graph_state.window);
+  if (!graph_state.fullscreen && !(flags & graph_no_menu_items)) add_menu_items();
+
+  dodraws = !graph_state.fullscreen ? dodraws_window
+            : graph_state.soft_copy ? dodraws_full_soft
+                                    : dodraws_full;
+  ShowWindow(graph_state.window, SW_SHOWNORMAL);
+  UpdateWindow(graph_state.window);
+  SetFocus(graph_state.window);
+  if (IsDebuggerPresent()) flags &= ~graph_no_reboot;
+
+  open_directdraw(flags, bpp);
+  rgb_conversion.init();
+  set_target_size(graph_state.width, graph_state.height);
+  dirty_reset();
+  graph_open = true;
+  return 1;
+}
+
+void closegraph() {
+  if (!graph_open) return;
+  close_position_file();
+  rgb_conversion.free();
+  draw_state_reset();
+  close_directdraw();
+  saved_palette.reset();
+  if (cursor_hidden) ShowCursor(TRUE);
+  cursor_hidden = false;
+  graph_open = false;
+  DestroyWindow(graph_state.window);
+  winlib::set_game_window(nullptr);
+  graph_state.window = nullptr;
+  graph_state.system_menu = graph_state.magnify_menu = graph_state.speed_menu = nullptr;
+  UnregisterClass(class_name, winlib::get_instance());
+}
+
+graph_auto_def_t::~graph_auto_def_t() { closegraph(); }
+
+int directdraw_caps() {
+  int caps = graph_state.fullscreen ? 1 : 0;
+  DDCAPS driver;
+  if (graph_state.ddraw && graph_state.ddraw->GetCaps(&driver, nullptr) == DD_OK &&
+      (driver.ddsCaps.dwCaps & DDSCAPS_FLIP))
+    caps |= 2;
+  return caps;
+}
+
+void set_title(const char* title) {
+  winlib::set_app_title(title);
+  if (graph_state.window) SetWindowText(graph_state.window, title);
+}
+
+msg_hook_fn set_msg_hook(msg_hook_fn hook) { return std::exchange(msg_hook, hook); }
+
+void dodraws_full() {
+  if (dirty_count(dirty_list) == 0) return;
+  for_each_pending([](RECT r) {
+    frame_result(graph_state.primary->BltFast(DWORD(r.left), DWORD(r.top), graph_state.draw_target,
+                                              &r, DDBLTFAST_WAIT));
+  });
+}
+
+void dodraws_full_soft() {
+  if (dirty_count(dirty_list) == 0) return;
+  DDSURFACEDESC screen;
+  HRESULT hr = graph_state.primary->Lock(nullptr, &screen, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+  if (hr == DDERR_SURFACEBUSY) return;   // the rectangles wait for the next frame
+  if (hr == DDERR_SURFACELOST) {
+    graph_state.primary->Restore();
+    dirty_reset();
+    return;
+  }
+  if (hr != DD_OK) ddraw_fatal("dodraws_full_soft", hr);
+  lock_vscreen();
+  const uint32_t bpp = screen_format.bpp;
+  const int32_t sw = int32_t(screen.dwWidth), sh = int32_t(screen.dwHeight);
+  for_each_pending([&](RECT r) {
+    r.right = std::min<LONG>(r.right, sw);
+    r.bottom = std::min<LONG>(r.bottom, sh);
+    const size_t bytes = size_t(std::max<LONG>(r.right - r.left, 0)) * bpp;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      std::memcpy(static_cast<uint8_t*>(screen.lpSurface) + size_t(y) * screen.lPitch + r.left * bpp,
+                  vscreen_ptr() + size_t(y) * vscreen_pitch() + r.left * bpp, bytes);
+  });
+  unlock_vscreen();
+  frame_result(graph_state.primary->Unlock(nullptr));
+}
+
+void dodraws_window() {
+  if (dirty_count(dirty_list) == 0) return;
+  POINT origin{0, 0};
+  ClientToScreen(graph_state.window, &origin);
+  const int m = graph_state.magnify_index;
+  const LONG w = LONG(target_size.width), h = LONG(target_size.height);
+  for_each_pending([&](RECT r) {
+    // Whole words across, pairs of rows down, so that every magnification
+    // lands on whole pixels.
+    RECT src{r.left & ~3, r.top & ~1, std::min<LONG>((r.right + 3) & ~3, w),
+             std::min<LONG>((r.bottom + 1) & ~1, h)};
+    RECT dest{magnify_length(src.left, m) + origin.x, magnify_length(src.top, m) + origin.y,
+              magnify_length(src.right, m) + origin.x, magnify_length(src.bottom, m) + origin.y};
+    frame_result(graph_state.primary->Blt(&dest, graph_state.draw_target, &src, DDBLT_WAIT, nullptr));
+  });
+}
+
+LRESULT graph_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg_hook)
+    if (LRESULT r = msg_hook(hwnd, msg, wparam, lparam)) return r;
+  if (graph_state.fullscreen) {
+    if (msg == WM_SETCURSOR) {
+      if (!cursor_hidden) ShowCursor(FALSE);
+      cursor_hidden = true;
+      return 1;
+    }
+    if ((msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) ||
+        (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK) || msg == WM_MOUSEACTIVATE ||
+        msg == WM_NCHITTEST || msg == WM_MOVE)
+      return 0;
+  }
+  switch (msg) {
+    case WM_ACTIVATEAPP:
+      graph_state.active = wparam ? 1 : 0;
+      input_follows_active();
+      if (!graph_state.active && graph_open) {
+        // A palette saved before is let go first, so none leaks.
+        saved_palette = std::make_unique<uint8_t[]>(768);
+        winlib::getpal(saved_palette.get());
+      }
+      break;
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE:
+      input_off();
+      break;
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE:
+      input_follows_active();
+      winlib::clock_wait(0, 0);
+      break;
+    case WM_QUERYNEWPALETTE:
+      if (!graph_open || graph_state.fullscreen) return 0;
+      if (saved_palette) {
+        winlib::setpal(saved_palette.get());
+        saved_palette.reset();
+      }
+      return 1;
+    case WM_MOVE: {
+      POINT client{0, 0};
+      ClientToScreen(hwnd, &client);
+      if (client.x & 3) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        const LONG aligned = (client.x + 2) & ~3;
+        SetWindowPos(hwnd, HWND_TOP, r.left + aligned - client.x, r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
+    }
+    case WM_PAINT:
+      if (graph_open) present_all();
+      break;
+    case WM_SYSCOMMAND: {
+      if (!graph_open) break;
+      const unsigned id = LOWORD(wparam);
+      if (id >= cmd_speed && id <= cmd_speed + 5) {
+        move_check(graph_state.speed_menu, cmd_speed, graph_state.speed_index, id);
+      } else if (id >= cmd_magnify && id <= cmd_magnify + 2) {
+        magnify(id);
+        return 0;
+      } else if (id == cmd_redraw) {
+        present_all();
+      } else if (id == cmd_save_shot) {
+        save_shot();
+      }
+      break;
+    }
+    case WM_DESTROY:
+      if (graph_open) exit_program(0);
+      break;
+  }
+  return DefWindowProc(hwnd, msg, wparam, lparam);
+}
