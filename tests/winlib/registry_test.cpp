@@ -1,12 +1,10 @@
 #include "winlib/registry.h"
 
+#include "fixtures/temp_folder.h"
 #include "platform/host/headless.h"
 #include "platform/win32/registry.h"
 
-#include "fixtures/temp_folder.h"
-
 #include <gtest/gtest.h>
-
 
 namespace {
 
