@@ -30,7 +30,6 @@ UWORD voice_driver_device() {
   }
 }
 
-
 }  // namespace
 
 int sound_start() {
@@ -48,7 +47,11 @@ int sound_start() {
   const MikMod_player_t previous = MikMod_RegisterPlayer(music_tick);
   if (previous != music_tick) library_player = previous;
   MikMod_InitThreads();
-  if (MikMod_Init("") != 0 || md_driver != &voice_driver) return 0;
+  if (MikMod_Init("") != 0) return 0;
+  if (md_driver != &voice_driver) {
+    MikMod_Exit();
+    return 0;
+  }
   // The program's end stops the sound: in its clean-up stage, or at the
   // latest at exit, registered now so that it runs while the host and the
   // DirectSound objects made meanwhile are still there.

@@ -102,9 +102,8 @@ UINT set_timer() {
 void timer_tick(UINT, UINT, win32::DWORD_PTR, win32::DWORD_PTR, win32::DWORD_PTR) {
   MikMod_Update();
   const uint16_t now = voice_tempo_setting.load();
-  if (now == 0 || now == tempo) return;
   std::lock_guard g(timer_lock);
-  if (halted) return;
+  if (halted || now == 0 || now == tempo) return;
   tempo = now;
   period = 125000.0 / (50.0 * now);
   if (timer_id) win32::timeKillEvent(timer_id);
@@ -122,7 +121,7 @@ void start_timer() {
   resolution = std::clamp<UINT>(caps.wPeriodMin, 1, std::max<UINT>(1, caps.wPeriodMax));
   if (win32::timeBeginPeriod(resolution) != win32::TIMERR_NOERROR) return;
   period_begun = true;
-  if (timer_id) win32::timeKillEvent(timer_id);
+  // Output starts only after a stop, which killed the timer before.
   timer_id = set_timer();
 }
 
@@ -150,10 +149,10 @@ BOOL ds_is_present() {
   return 1;
 }
 
-// Fails with the library's error code `code`.
+// Fails with the library's error code `code`; the library then calls the
+// driver's exit, which ends the mixer.
 int init_failed(int code) {
   release_all();
-  VC_Exit();
   MikMod_errno = code;
   return 1;
 }
