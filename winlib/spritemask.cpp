@@ -1,0 +1,186 @@
+#include "winlib/spritemask.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/rle.h"
+#include "winlib/ddraw_error.h"
+#include "winlib/draw_state.h"
+#include "winlib/graph_state.h"
+#include "winlib/spriteput.h"
+
+namespace winlib {
+
+namespace {
+
+// Copies the kept pixels into the locked surface, row by row.
+void fill_surface(spritemask& m) {
+  ddraw::DDSURFACEDESC desc;
+  if (!spritemask::lock(m, &desc)) return;
+  const size_t row = static_cast<size_t>(m.width) * m.bpp;
+  for (int y = 0; y < m.height; ++y)
+    std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, m.kept + y * row, row);
+  spritemask::unlock(m, &desc);
+}
+
+// A DirectDraw call of a surface mask: busy is tried again, lost restores
+// the surface (and refills it) and tries again, anything else is fatal.
+template <class Call>
+void surface_call(spritemask& m, const char* operation, Call&& call) {
+  for (;;) {
+    const win32::HRESULT hr = call();
+    if (hr == ddraw::DD_OK) return;
+    if (hr == ddraw::DDERR_SURFACEBUSY) continue;
+    if (hr == ddraw::DDERR_SURFACELOST) {
+      m.surface()->Restore();
+      continue;
+    }
+    ddraw_fatal(operation, hr);
+  }
+}
+
+int make_surface(spritemask& m, const uint8_t* pixels, int pitch) {
+  if (graph_state.ddraw == nullptr) return 0;  // no screen to make surfaces on
+  const size_t row = static_cast<size_t>(m.width) * m.bpp;
+  m.kept = static_cast<uint8_t*>(std::malloc(std::max<size_t>(row * m.height, 1)));
+  if (m.kept == nullptr) return 0;
+  for (int y = 0; y < m.height; ++y)
+    std::memcpy(m.kept + y * row, pixels + static_cast<size_t>(y) * pitch * m.bpp, row);
+  ddraw::DDSURFACEDESC desc;
+  desc.dwFlags = ddraw::DDSD_CAPS | ddraw::DDSD_WIDTH | ddraw::DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = ddraw::DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = m.width;
+  desc.dwHeight = m.height;
+  if (m.bpp == 1) {  // deeper masks were converted to the screen's own format
+    desc.ddpfPixelFormat = pixel_format_of(1);
+    desc.dwFlags |= ddraw::DDSD_PIXELFORMAT;
+  }
+  ddraw::IDirectDrawSurface* first = nullptr;
+  win32::HRESULT hr = graph_state.ddraw->CreateSurface(&desc, &first, nullptr);
+  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
+  void* third = nullptr;
+  hr = first->QueryInterface(ddraw::IID_IDirectDrawSurface3, &third);
+  first->Release();
+  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
+  m.data = third;
+  m.storage = storage_surface;
+  fill_surface(m);
+  ddraw::DDCOLORKEY key;
+  hr = m.surface()->SetColorKey(ddraw::DDCKEY_SRCBLT, &key);
+  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
+  return 1;
+}
+
+}  // namespace
+
+ddraw::DDPIXELFORMAT pixel_format_of(int bpp) {
+  ddraw::DDPIXELFORMAT f;
+  f.dwFlags = ddraw::DDPF_RGB;
+  f.dwRGBBitCount = static_cast<ddraw::DWORD>(bpp * 8);
+  if (bpp == 1) {
+    f.dwFlags |= ddraw::DDPF_PALETTEINDEXED8;
+  } else if (bpp == 2) {
+    f.dwRBitMask = 0xF800, f.dwGBitMask = 0x07E0, f.dwBBitMask = 0x001F;
+  } else {
+    f.dwRBitMask = 0xFF0000, f.dwGBitMask = 0x00FF00, f.dwBBitMask = 0x0000FF;
+  }
+  return f;
+}
+
+int spritemask::create(spritemask& m, const void* pixels, int width, int height, int hot_x, int hot_y,
+                       int pitch, int bpp, int flags) {
+  destroy(m);
+  m.width = static_cast<uint16_t>(width);
+  m.height = static_cast<uint16_t>(height);
+  m.hot_x = static_cast<int16_t>(hot_x);
+  m.hot_y = static_cast<int16_t>(hot_y);
+  m.bpp = static_cast<uint8_t>(bpp);
+  m.flags |= mask_owns_data;
+  if (flags & mask_make_surface) {
+    if (make_surface(m, static_cast<const uint8_t*>(pixels), pitch)) return 1;
+    destroy(m);
+    return 0;
+  }
+  if (flags & mask_adopt_rle) {
+    m.storage = storage_rle;
+    m.data = const_cast<void*>(pixels);
+    return 1;
+  }
+  return 0;
+}
+
+void spritemask::destroy(spritemask& m) {
+  if (m.in_use() && (m.flags & mask_owns_data)) {
+    if (m.storage == storage_surface) {
+      m.surface()->Release();
+      std::free(m.kept);
+    } else {
+      std::free(m.data);
+    }
+  }
+  m.data = nullptr;
+  m.kept = nullptr;
+  m.storage = storage_none;
+}
+
+void spritemask::refill(spritemask& m) {
+  if (m.storage == storage_surface && m.kept != nullptr) fill_surface(m);
+}
+
+int spritemask::lock(spritemask& m, ddraw::DDSURFACEDESC* desc) {
+  if (m.storage == storage_rle) {
+    desc->lpSurface = m.data;
+    desc->lPitch = m.width;
+    return 1;
+  }
+  if (m.storage != storage_surface) return 0;
+  surface_call(m, "spritemask::lock", [&] {
+    return m.surface()->Lock(nullptr, desc, ddraw::DDLOCK_WAIT, nullptr);
+  });
+  return 1;
+}
+
+void spritemask::unlock(spritemask& m, ddraw::DDSURFACEDESC*) {
+  if (m.storage != storage_surface) return;
+  surface_call(m, "spritemask::unlock", [&] { return m.surface()->Unlock(nullptr); });
+}
+
+void spritemask::remap(spritemask& m, const uint8_t* table) {
+  if (!m.in_use() || m.bpp != 1) return;
+  if (m.storage == storage_rle) {
+    // The block is the mask's own memory; the walker hands out its literals.
+    const common::sprite_clip all{0, 0, 0, 0, m.width, m.height};
+    common::rle_walk(
+        m.block(), m.width, 1, all, [](int) {},
+        [table](int, const uint8_t* p, int n) {
+          auto* px = const_cast<uint8_t*>(p);
+          for (int i = 0; i < n; ++i) px[i] = table[px[i]];
+        });
+    return;
+  }
+  for (size_t i = 0; i < static_cast<size_t>(m.width) * m.height; ++i) m.kept[i] = table[m.kept[i]];
+  fill_surface(m);
+}
+
+int spritemask::grab(spritemask& m, int x, int y, int width, int height, int hot_x, int hot_y, int enable) {
+  if (!enable) return 0;
+  // Only the part of the area that lies on the draw target is packed.
+  const common::sprite_clip c = common::clip_image(x, y, width, height, 0, 0, static_cast<int>(target_size.width),
+                                                   static_cast<int>(target_size.height));
+  if (c.empty()) return 0;
+  lock_vscreen();
+  const int bpp = static_cast<int>(screen_format.bpp);
+  uint8_t* block = nullptr;
+  const int packed = pack_area(vscreen_ptr() + c.y * vscreen_pitch() + c.x * bpp, &block, c.width, c.height,
+                               vscreen_pitch(), bpp);
+  int made = 0;
+  if (packed) {
+    made = create(m, block, c.width, c.height, hot_x - c.x, hot_y - c.y, c.width, bpp, mask_adopt_rle);
+    if (!made) std::free(block);
+  }
+  unlock_vscreen();
+  return made;
+}
+
+}  // namespace winlib

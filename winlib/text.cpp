@@ -1,0 +1,103 @@
+#include "winlib/text.h"
+
+#include "winlib/graph_state.h"
+#include "winlib/spriteput.h"
+
+namespace winlib {
+
+font_state_t font_state;
+glyph_draw_fn glyph_draw_hook = spritemask::draw;
+glyph_zoom_fn glyph_zoom_hook = spriteput_zoom;
+
+namespace {
+
+// The opaque extent of every row of a glyph, from its block or its locked
+// surface.
+void measure(spritemask& m, std::vector<common::row_extent>& out) {
+  if (m.storage == storage_rle) {
+    for (int y = 0; y < m.height; ++y) out.push_back(common::rle_row_extent(common::rle_row(m.block(), y), m.width, m.bpp));
+    return;
+  }
+  ddraw::DDSURFACEDESC desc;
+  if (!spritemask::lock(m, &desc)) {
+    out.insert(out.end(), m.height, common::row_extent{m.width, 0});
+    return;
+  }
+  for (int y = 0; y < m.height; ++y)
+    out.push_back(common::raw_row_extent(static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch, m.width, m.bpp));
+  spritemask::unlock(m, &desc);
+}
+
+void draw_glyph(void*, int glyph, int x, int y, int32_t scale) {
+  spritemask& m = font_state.glyphs[glyph];
+  if (scale == common::scale_one)
+    glyph_draw_hook(m, x, y);
+  else
+    glyph_zoom_hook(m, x, y, scale);
+}
+
+}  // namespace
+
+int setfont(spriteset& set) {
+  font_state_t& f = font_state;
+  f.profiles.clear();
+  f.layout = common::font_layout{};
+  f.glyphs = nullptr;
+  f.loaded = 0;
+  if (set.count() != common::font_glyphs) return 0;
+  f.glyphs = set.masks.data();
+  size_t start[common::font_glyphs];
+  for (int i = 0; i < common::font_glyphs; ++i) {
+    start[i] = f.profiles.size();
+    measure(set.masks[i], f.profiles);
+  }
+  for (int i = 0; i < common::font_glyphs; ++i) {
+    const spritemask& m = set.masks[i];
+    f.layout.glyphs[i] = {m.width, m.height, m.hot_x, m.hot_y, f.profiles.data() + start[i]};
+  }
+  f.layout.count = common::font_glyphs;
+  f.layout.letter_gap = set.masks[0].width;
+  f.layout.line_height = set.masks[0].height;
+  f.layout.space_width = 4;
+  f.loaded = 2;
+  return 1;
+}
+
+void text_align(int mode) { font_state.cursor.align = static_cast<uint8_t>(mode); }
+
+void text_pos(int x, int y) {
+  font_state.cursor.x = x;
+  font_state.cursor.y = y;
+}
+
+int text_draw(const char* text, int32_t scale, int draw) {
+  return common::text_draw(font_state.layout, font_state.cursor, text, scale, draw ? draw_glyph : nullptr, nullptr);
+}
+
+void text_print(const char* text, int32_t scale) { text_draw(text, scale, 1); }
+
+void text_print_at(const char* text, int x, int y, int32_t scale) {
+  text_pos(x, y);
+  text_draw(text, scale, 1);
+}
+
+int text_width(const char* text) {
+  common::text_cursor scratch = font_state.cursor;
+  return common::text_draw(font_state.layout, scratch, text, common::scale_one, nullptr, nullptr);
+}
+
+int text_height(const char* text) { return common::text_height(font_state.layout, text); }
+
+int* text_caret(const char* text, int* positions, size_t n) {
+  return common::text_caret(font_state.layout, text, positions, n);
+}
+
+int text_line(const char* line, size_t n, int32_t scale, int draw) {
+  if (font_state.loaded == 0 || line == nullptr) return 0;
+  return common::text_line(font_state.layout, font_state.cursor, reinterpret_cast<const uint8_t*>(line), n, scale,
+                           draw ? draw_glyph : nullptr, nullptr);
+}
+
+int glyph_kern(uint8_t a, uint8_t b, int dy) { return common::glyph_kern(font_state.layout, a, b, dy); }
+
+}  // namespace winlib
