@@ -70,7 +70,7 @@ void stop_all_streams() {
 bool start_timer() {
   win32::TIMECAPS caps;
   if (win32::timeGetDevCaps(&caps, sizeof caps) != win32::TIMERR_NOERROR) return false;
-  const win32::UINT period = std::clamp<win32::UINT>(20, caps.wPeriodMin, caps.wPeriodMax);
+  const win32::UINT period = std::min(std::max<win32::UINT>(20, caps.wPeriodMin), caps.wPeriodMax);
   if (win32::timeBeginPeriod(period) != win32::TIMERR_NOERROR) return false;
   const win32::UINT id = win32::timeSetEvent(period, 1, palstream_morph, 0, win32::TIME_PERIODIC);
   if (id == 0) {

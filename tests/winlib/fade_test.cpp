@@ -118,7 +118,6 @@ TEST_F(Fade, BusyStartStopAndWindowRange) {
   palstream_wait(0);
   const palette p = screen();
   EXPECT_TRUE(range_is(p, 10, 236, 255));
-  EXPECT_TRUE(range_is(p, 0, 10, 50) || range_is(p, 0, 10, before[0]));
   EXPECT_EQ(memcmp(&p[0], &before[0], 30), 0);
   EXPECT_EQ(memcmp(&p[3 * 246], &before[3 * 246], 30), 0);
 

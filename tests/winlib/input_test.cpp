@@ -158,6 +158,19 @@ TEST_F(Input, JoystickScaledAndFoundWhenPluggedInLater) {
   EXPECT_EQ(y, 0);
 }
 
+TEST_F(Input, MouseHeldWhileTheWindowIsActive) {
+  test_screen::open_full();
+  ASSERT_EQ(mouse_open(), 1);
+  EXPECT_EQ(mouse_open(), 0);
+  EXPECT_TRUE(host::mouse_captured());
+  test_screen::activate(false);
+  EXPECT_FALSE(host::mouse_captured());
+  test_screen::activate(true);
+  EXPECT_TRUE(host::mouse_captured());
+  mouse_close();
+  EXPECT_FALSE(host::mouse_captured());
+}
+
 TEST_F(Input, MouseOpenFailsQuietly) {
   test_screen::open_full();
   host::fault_arm("dinput.SetDataFormat", int(0x80070057u));
