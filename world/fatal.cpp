@@ -1,23 +1,19 @@
 #include "world/fatal.h"
 
-#include <cstdio>
+#include "world/policy.h"
+
 #include <cstdlib>
 
 namespace world {
 namespace {
 
-void print_and_abort(const char* text) {
-  std::fprintf(stderr, "Program error: %s\n", text);
-  std::abort();
-}
-
-fatal_handler current = print_and_abort;
+fatal_handler current = policy::platform_fatal;
 
 }  // namespace
 
 fatal_handler set_fatal_handler(fatal_handler handler) {
   fatal_handler before = current;
-  current = handler ? handler : print_and_abort;
+  current = handler ? handler : policy::platform_fatal;
   return before;
 }
 

@@ -8,8 +8,8 @@ namespace world {
 // Must not return. A handler that returns anyway is followed by abort().
 using fatal_handler = void (*)(const char* text);
 
-// Installs `handler` (null restores the default, which prints the text to
-// stderr and aborts) and answers the one installed before.
+// Installs `handler` (null restores the default, the platform's fatal box,
+// policy::platform_fatal) and answers the one installed before.
 fatal_handler set_fatal_handler(fatal_handler handler);
 
 [[noreturn]] void fatal(const char* text);

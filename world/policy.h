@@ -35,4 +35,9 @@ extern const char* const sample_extension;
 // be opened or read completely or is larger than `limit`.
 bool read_file(const char* name, std::vector<uint8_t>& out, size_t limit);
 
+// The platform's fatal-error path, the default handler of world::fatal:
+// Windows shows the "Program error" box, DOS prints the text; both end the
+// program.
+[[noreturn]] void platform_fatal(const char* text);
+
 }  // namespace world::policy
