@@ -5,7 +5,11 @@
 #include "fixtures/temp_folder.h"
 #include "fixtures/bytes.h"
 #include "platform/host/headless.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/mmsystem.h"
+#include "platform/win32/user.h"
 #include "tests/winlib/test_screen.h"
+#include "winlib/graph_state.h"
 
 using namespace winlib;
 
@@ -89,6 +93,22 @@ TEST_F(Clock, WaitForOneTickAtEachSpeed) {
     const uint64_t took = host::now_us() - start;
     EXPECT_NEAR(double(took), double(c.us), 60.0) << "speed " << c.speed;
   }
+}
+
+// Chooses Speed 100% from the window's system menu.
+void choose_full_speed(win32::UINT, win32::UINT, win32::DWORD_PTR, win32::DWORD_PTR, win32::DWORD_PTR) {
+  win32::PostMessage(graph_state.window, win32::WM_SYSCOMMAND, 10013, 0);
+}
+
+TEST_F(Clock, StopKeepsTheWaitPumpingUntilAnotherSpeedIsChosen) {
+  test_screen::set_speed(0);
+  clock_reset();
+  const uint64_t start = host::now_us();
+  ASSERT_NE(win32::timeSetEvent(300, 1, choose_full_speed, 0, win32::TIME_ONESHOT), 0u);
+  const int32_t t = clock_wait(clock_tick, 0);
+  EXPECT_EQ(graph_state.speed_index, 3);
+  EXPECT_GE(host::now_us() - start, 300000u);
+  EXPECT_GE(t, clock_tick);
 }
 
 TEST_F(Clock, CapLimitsALongStall) {

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "platform/host/headless.h"
+#include "platform/win32/user.h"
 #include "tests/winlib/test_screen.h"
+#include "winlib/graph_state.h"
+#include "winlib/screen.h"
 
 using namespace winlib;
 
@@ -129,6 +132,43 @@ TEST_F(Input, AltKeysInAWindowReachTheSystem) {
   EXPECT_EQ(key_modifiers & mod_alt, mod_alt);
   EXPECT_EQ(last_key, no_key);   // a key with Alt is not a game key
   keys({{'X', false}, {vk_alt, false}});
+}
+
+TEST_F(Input, TheHookFollowsTheApplicationsActivation) {
+  test_screen::open_full();
+  keyboard_on(0);
+  test_screen::activate(false);
+  keys({{'A', true}, {'A', false}});
+  EXPECT_EQ(get_key(0), no_key);   // no hook while another application is active
+  test_screen::activate(true);
+  keys({{'B', true}});
+  EXPECT_EQ(get_key(0), 'B');
+  keys({{'B', false}});
+  keyboard_off();
+  keys({{'C', true}, {'C', false}});
+  EXPECT_EQ(get_key(0), no_key);
+}
+
+// Records the system's close command and keeps it from closing the window.
+int close_commands = 0;
+win32::LRESULT catch_close(win32::HWND, win32::UINT msg, win32::WPARAM wparam, win32::LPARAM) {
+  if (msg != win32::WM_SYSCOMMAND || (wparam & 0xFFF0) != win32::SC_CLOSE) return 0;
+  ++close_commands;
+  return 1;
+}
+
+TEST_F(Input, AltF4ClosesAWindowAndIsSwallowedInFullScreen) {
+  for (bool full : {false, true}) {
+    full ? test_screen::open_full() : test_screen::open_window();
+    keyboard_on(0);
+    close_commands = 0;
+    msg_hook_fn before = set_msg_hook(catch_close);
+    keys({{vk_alt, true}, {0x73, true}, {0x73, false}, {vk_alt, false}});
+    set_msg_hook(before);
+    EXPECT_EQ(close_commands, full ? 0 : 1) << (full ? "full screen" : "window");
+    keyboard_off();
+    test_screen::close();
+  }
 }
 
 TEST_F(Input, JoystickScaledAndFoundWhenPluggedInLater) {
