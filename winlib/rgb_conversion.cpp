@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "common/color_match.h"
 #include "winlib/graph_state.h"
@@ -27,7 +28,7 @@ channels screen_channels(const C_rgb_conversion* c) {
 // r, g, b as a pixel of 2, 3 or 4 bytes: each component rotated into its
 // mask, which puts the byte where the screen keeps that colour.
 uint32_t pack(const C_rgb_conversion* c, int r, int g, int b, int bpp) {
-  if (bpp == 2 && !c->table_r.empty())
+  if (bpp == 2 && c->has_tables)
     return uint32_t(c->table_r[r & 255] | c->table_g[g & 255] | c->table_b[b & 255]);
   const channels ch = screen_channels(c);
   const int v[3] = {r & 255, g & 255, b & 255};
@@ -115,9 +116,7 @@ void C_rgb_conversion::init() {
   shift_g = mask_shift(screen_format.green_mask);
   shift_b = mask_shift(screen_format.blue_mask);
   if (bpp == 2) {
-    table_r.resize(256);
-    table_g.resize(256);
-    table_b.resize(256);
+    has_tables = 1;
     for (uint32_t v = 0; v < 256; ++v) {
       table_r[v] = uint16_t(rotl(v, shift_r) & screen_format.red_mask);
       table_g[v] = uint16_t(rotl(v, shift_g) & screen_format.green_mask);
@@ -128,9 +127,7 @@ void C_rgb_conversion::init() {
 }
 
 void C_rgb_conversion::free() {
-  table_r = {};
-  table_g = {};
-  table_b = {};
+  has_tables = 0;
   valid = 0;
 }
 

@@ -4,20 +4,20 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 // Source formats, by bytes per pixel: 1 palette indices with a 768-byte
 // palette, 2 pixels already in the screen's 16-bit format, 3 bytes R, G, B,
 // 4 bytes R, G, B and a fourth byte.
+// Plain data, so that a clean-up at program end may free it in any order.
 class C_rgb_conversion {
  public:
-  ~C_rgb_conversion() { free(); }
   // Takes bytes per pixel and masks from screen_format; the per-channel
-  // tables exist for 2 bytes per pixel only.
+  // tables are filled for 2 bytes per pixel only.
   void init();
   void free();
 
-  std::vector<uint16_t> table_r, table_g, table_b;
+  uint16_t table_r[256], table_g[256], table_b[256];
+  uint8_t has_tables = 0;
   uint8_t valid = 0;
   uint8_t bpp = 0;
   // (index of the mask's highest set bit - 7) mod 32, a left rotation.

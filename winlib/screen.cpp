@@ -25,7 +25,6 @@ using namespace ddraw;
 using namespace win32;
 
 void (*dodraws)() = dodraws_full;
-graph_auto_def_t graph_auto_def;
 
 const int32_t magnify_factors[3] = {0x8000, 0x10000, 0x20000};
 
@@ -37,6 +36,7 @@ std::unique_ptr<uint8_t[]> saved_palette;   // taken while the application is in
 HANDLE position_file = INVALID_HANDLE_VALUE;
 msg_hook_fn msg_hook = nullptr;
 bool cursor_hidden = false;
+bool window_destroying = false;   // WM_DESTROY of the open window is running
 
 void check(HRESULT hr) {
   if (hr != DD_OK) ddraw_fatal("initgraph", hr);
@@ -417,6 +417,8 @@ int initgraph(int width, int height, int flags, int bpp) {
     return 0;
   }
   winlib::set_game_window(graph_state.window);
+  // The normal end closes the screen before anything it uses is gone.
+  add_cleanup(cleanup_stage::screen, closegraph);
   if (!graph_state.fullscreen && !(flags & graph_no_menu_items)) add_menu_items();
 
   dodraws = !graph_state.fullscreen ? dodraws_window
@@ -445,14 +447,14 @@ void closegraph() {
   if (cursor_hidden) ShowCursor(TRUE);
   cursor_hidden = false;
   graph_open = false;
-  DestroyWindow(graph_state.window);
+  remove_cleanup(closegraph);
+  if (!window_destroying) DestroyWindow(graph_state.window);
   winlib::set_game_window(nullptr);
   graph_state.window = nullptr;
   graph_state.system_menu = graph_state.magnify_menu = graph_state.speed_menu = nullptr;
   UnregisterClass(class_name, winlib::get_instance());
 }
 
-graph_auto_def_t::~graph_auto_def_t() { closegraph(); }
 
 int directdraw_caps() {
   int caps = graph_state.fullscreen ? 1 : 0;
@@ -592,8 +594,16 @@ LRESULT graph_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       break;
     }
     case WM_DESTROY:
-      if (graph_open) exit_program(0);
+      if (graph_open) {
+        window_destroying = true;
+        exit_program(0);
+      }
       break;
   }
   return DefWindowProc(hwnd, msg, wparam, lparam);
 }
+
+// Last in this file, so that it is destroyed before the module's other
+// objects.
+graph_auto_def_t::~graph_auto_def_t() { closegraph(); }
+graph_auto_def_t graph_auto_def;

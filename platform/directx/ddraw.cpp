@@ -69,6 +69,20 @@ bool inside(const RECT& r, int w, int h) {
          r.bottom <= h;
 }
 
+// Both interfaces of an object are the object itself.
+template <class T>
+HRESULT query_self(T* self, REFIID iid, REFIID first, REFIID second, void** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("QueryInterface")) return hr;
+  if (iid != first && iid != second) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  self->AddRef();
+  *out = self;
+  return DD_OK;
+}
+
 host::pixel_format host_format(int bpp) {
   return bpp == 1 ? host::pixel_format::indexed8 : host::pixel_format::xrgb32;
 }
@@ -198,15 +212,7 @@ HRESULT IDirectDrawSurface3::begin(const char* op, IDirectDrawSurface3* other,
 }
 
 HRESULT IDirectDrawSurface3::QueryInterface(REFIID iid, void** out) {
-  if (!out) return DDERR_INVALIDPARAMS;
-  if (HRESULT hr = fault("QueryInterface")) return hr;
-  if (iid != IID_IDirectDrawSurface && iid != IID_IDirectDrawSurface3) {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  *out = this;
-  return DD_OK;
+  return query_self(this, iid, IID_IDirectDrawSurface, IID_IDirectDrawSurface3, out);
 }
 
 HRESULT IDirectDrawSurface3::GetAttachedSurface(const DDSCAPS* caps, IDirectDrawSurface3** out) {
@@ -462,15 +468,7 @@ IDirectDraw::IDirectDraw() : dev_(std::make_shared<detail::device>()) { ++object
 IDirectDraw::~IDirectDraw() { --object_count; }
 
 HRESULT IDirectDraw::QueryInterface(REFIID iid, void** out) {
-  if (!out) return DDERR_INVALIDPARAMS;
-  if (HRESULT hr = fault("QueryInterface")) return hr;
-  if (iid != IID_IDirectDraw && iid != IID_IDirectDraw2) {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  *out = this;
-  return DD_OK;
+  return query_self(this, iid, IID_IDirectDraw, IID_IDirectDraw2, out);
 }
 
 HRESULT IDirectDraw::SetCooperativeLevel(HWND hwnd, DWORD flags) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "winlib/graph_state.h"
 #include "winlib/palette.h"
 #include "winlib/screen.h"
+#include "tests/winlib/working_folder.h"
 
 namespace {
 
@@ -27,23 +26,14 @@ class SaveShot : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host::init());
     host::headless::reset();
-    char tmpl[] = "/tmp/korva_shot_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    old = fs::current_path();
-    fs::current_path(dir);
+    ASSERT_TRUE(folder.ok());
     dirty_mode = dirty_merge;
   }
   void TearDown() override {
     closegraph();
     winlib::set_app_title("test");
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
-  static std::vector<uint8_t> bytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::vector<uint8_t> bytes(const std::string& name) { return working_folder::bytes(name); }
   // The RLE data of a one-row, 8-bit shot of the given pixels.
   static std::vector<uint8_t> coded_row(const std::vector<uint8_t>& row) {
     rd* target = create_rd(int(row.size()), 1, 1);
@@ -69,7 +59,7 @@ class SaveShot : public ::testing::Test {
     return out;
   }
 
-  fs::path dir, old;
+  working_folder folder;
 };
 
 TEST_F(SaveShot, RunsAreCodedAsTheFormatWants) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "winlib/draw_state.h"
 #include "winlib/graph_state.h"
 #include "winlib/palette.h"
+#include "tests/winlib/working_folder.h"
 
 using namespace ddraw;
 
@@ -32,11 +31,7 @@ class Screen : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host::init());
     host::headless::reset();
-    char tmpl[] = "/tmp/korva_screen_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    old = fs::current_path();
-    fs::current_path(dir);
+    ASSERT_TRUE(folder.ok());
     winlib::set_app_title("test");
     dirty_mode = dirty_merge;
   }
@@ -46,14 +41,9 @@ class Screen : public ::testing::Test {
     EXPECT_EQ(test::live_surfaces(), 0);
     EXPECT_EQ(test::live_palettes(), 0);
     EXPECT_EQ(test::live_objects(), 0);
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
 
-  static std::vector<uint8_t> file_bytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::vector<uint8_t> file_bytes(const std::string& name) { return working_folder::bytes(name); }
   static void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 std::streamsize(bytes.size()));
@@ -88,7 +78,7 @@ class Screen : public ::testing::Test {
     return {dirty_list.entries + dirty_list.start, dirty_list.entries + dirty_list.end};
   }
 
-  fs::path dir, old;
+  working_folder folder;
 };
 
 struct flags_case {
@@ -393,6 +383,31 @@ TEST_F(Screen, WindowBlitWithALostSurface) {
   dodraws();
   EXPECT_EQ(dirty_count(dirty_list), 0);
   EXPECT_EQ(graph_state.draw_target->IsLost(), DD_OK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Screen, AMovedWindowKeepsItsClientOnWords) {
+  ASSERT_EQ(initgraph(64, 32, 0x102, 0), 1);
+  win32::RECT r{};
+  win32::GetWindowRect(graph_state.window, &r);
+  win32::SetWindowPos(graph_state.window, win32::HWND_TOP, r.left + 5, r.top, 0, 0,
+                      win32::SWP_NOSIZE | win32::SWP_NOZORDER);
+  send(win32::WM_MOVE);
+  EXPECT_EQ(client_origin().x % 4, 0);
+  win32::GetWindowRect(graph_state.window, &r);
+  EXPECT_EQ(r.right - r.left, 64 + 2 * win32::frame_dialog);
+}
+
+TEST_F(ScreenDeathTest, DestroyingTheOpenWindowEndsTheProgramWithZero) {
+  EXPECT_EXIT(
+      {
+        initgraph(64, 32, 0x102, 0);
+        win32::DestroyWindow(graph_state.window);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

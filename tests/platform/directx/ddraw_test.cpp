@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/host/headless.h"
 #include "platform/win32/user.h"
@@ -79,6 +80,15 @@ class DirectDraw : public ::testing::Test {
     back->Release();   // the chain keeps it
   }
 
+  // Writes rows of 8-bit pixels at the surface's top left.
+  static void put_rows(IDirectDrawSurface3* s, const std::vector<std::vector<uint8_t>>& rows) {
+    DDSURFACEDESC d;
+    ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+    for (size_t y = 0; y < rows.size(); ++y)
+      std::memcpy(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch, rows[y].data(), rows[y].size());
+    ASSERT_EQ(s->Unlock(nullptr), DD_OK);
+  }
+
   static void fill(IDirectDrawSurface3* s, uint8_t v) {
     DDSURFACEDESC d;
     ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
@@ -129,11 +139,7 @@ TEST_F(DirectDraw, FullScreenFlipShowsTheBackBufferThroughThePalette) {
 TEST_F(DirectDraw, BltFastCopiesWithAndWithoutTheSourceKey) {
   open_fullscreen(16, 8);
   IDirectDrawSurface3* sprite = offscreen(4, 2);
-  DDSURFACEDESC d;
-  ASSERT_EQ(sprite->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
-  const uint8_t pixels[2][4] = {{0, 5, 0, 6}, {7, 0, 8, 0}};
-  for (int y = 0; y < 2; ++y) std::memcpy(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch, pixels[y], 4);
-  ASSERT_EQ(sprite->Unlock(nullptr), DD_OK);
+  put_rows(sprite, {{0, 5, 0, 6}, {7, 0, 8, 0}});
   fill(back, 9);
   DDCOLORKEY key{0, 0};
   ASSERT_EQ(sprite->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
@@ -157,13 +163,7 @@ TEST_F(DirectDraw, BltFastCopiesWithAndWithoutTheSourceKey) {
 TEST_F(DirectDraw, BltStretchesAndFills) {
   open_fullscreen(16, 8);
   IDirectDrawSurface3* src = offscreen(2, 2);
-  DDSURFACEDESC d;
-  ASSERT_EQ(src->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
-  static_cast<uint8_t*>(d.lpSurface)[0] = 1;
-  static_cast<uint8_t*>(d.lpSurface)[1] = 2;
-  static_cast<uint8_t*>(d.lpSurface)[d.lPitch] = 3;
-  static_cast<uint8_t*>(d.lpSurface)[d.lPitch + 1] = 4;
-  ASSERT_EQ(src->Unlock(nullptr), DD_OK);
+  put_rows(src, {{1, 2}, {3, 4}});
   RECT dest{4, 2, 8, 6};
   ASSERT_EQ(back->Blt(&dest, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
   const auto& b = back->bytes();
