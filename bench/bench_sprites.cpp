@@ -1,13 +1,22 @@
-// bench-deps: common fixtures PkgConfig::SDL2
-// 500 RLE sprites of 32 x 32 pixels drawn onto an 800 x 600 8-bit target by
-// the shared RLE walker, unclipped and clipped at the target's edges; SDL2's
-// colour-keyed SDL_BlitSurface draws the same sprites as the reference.
+// bench-deps: common fixtures winlib PkgConfig::SDL2
+// 500 RLE sprites of 32 x 32 pixels drawn onto an 800 x 600 8-bit target: by
+// the shared RLE walker into memory, and by the library's spritemask::draw
+// into a DirectDraw surface (clipping, dirty list, lock and all), unclipped
+// and clipped at the target's edges; SDL2's colour-keyed SDL_BlitSurface
+// draws the same sprites as the reference.
 #include "common/rle.h"
 #include "fixtures/sman_writer.h"
+#include "platform/directx/ddraw.h"
+#include "platform/host/host.h"
+#include "winlib/draw_state.h"
+#include "winlib/graph_state.h"
+#include "winlib/spritemask.h"
+#include "winlib/spriteput.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -55,6 +64,47 @@ void draw_rle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(draw_rle)->Arg(0)->Arg(1)->ArgNames({"clipped"});
+
+void draw_spritemask(benchmark::State& state) {
+  const scene s(state.range(0) != 0);
+  setenv("KORVA_HOST", "headless", 1);
+  if (!host::init()) {
+    state.SkipWithError("no host");
+    return;
+  }
+  ddraw::IDirectDraw* dd = nullptr;
+  ddraw::DirectDrawCreate(nullptr, &dd, nullptr);
+  ddraw::DDSURFACEDESC desc;
+  desc.dwFlags = ddraw::DDSD_CAPS | ddraw::DDSD_WIDTH | ddraw::DDSD_HEIGHT | ddraw::DDSD_PIXELFORMAT;
+  desc.ddsCaps.dwCaps = ddraw::DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = target_w;
+  desc.dwHeight = target_h;
+  desc.ddpfPixelFormat = winlib::pixel_format_of(1);
+  ddraw::IDirectDrawSurface* target = nullptr;
+  dd->CreateSurface(&desc, &target, nullptr);
+  graph_state.ddraw = dd;
+  graph_state.draw_target = target;
+  screen_format.bpp = 1;
+  set_target_size(target_w, target_h);
+  dirty_mode = dirty_append;
+  winlib::spritemask m;
+  uint8_t* block = nullptr;
+  winlib::pack_area(s.pixels.data(), &block, side, side, side, 1);
+  winlib::spritemask::create(m, block, side, side, 0, 0, side, 1, winlib::mask_adopt_rle);
+  for (auto _ : state) {
+    dirty_reset();
+    for (const SDL_Point& p : s.at) winlib::spritemask::draw(m, p.x, p.y);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  winlib::spritemask::destroy(m);
+  draw_state_reset();
+  graph_state.draw_target = nullptr;
+  graph_state.ddraw = nullptr;
+  target->Release();
+  dd->Release();
+}
+BENCHMARK(draw_spritemask)->Arg(0)->Arg(1)->ArgNames({"clipped"});
 
 void draw_sdl_colour_key(benchmark::State& state) {
   scene s(state.range(0) != 0);

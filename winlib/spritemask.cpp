@@ -16,6 +16,7 @@ namespace {
 
 // Copies the kept pixels into the locked surface, row by row.
 void fill_surface(spritemask& m) {
+  if (m.width == 0 || m.height == 0) return;
   ddraw::DDSURFACEDESC desc;
   if (!spritemask::lock(m, &desc)) return;
   const size_t row = static_cast<size_t>(m.width) * m.bpp;
@@ -58,6 +59,10 @@ int make_surface(spritemask& m, const uint8_t* pixels, int pitch) {
   }
   ddraw::IDirectDrawSurface* first = nullptr;
   win32::HRESULT hr = graph_state.ddraw->CreateSurface(&desc, &first, nullptr);
+  // A size no surface can have comes from the file, not from the display: the
+  // mask is refused and the set with it.
+  if (hr == ddraw::DDERR_INVALIDPARAMS || hr == ddraw::DDERR_OUTOFMEMORY || hr == ddraw::DDERR_OUTOFVIDEOMEMORY)
+    return 0;
   if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
   void* third = nullptr;
   hr = first->QueryInterface(ddraw::IID_IDirectDrawSurface3, &third);
@@ -111,13 +116,10 @@ int spritemask::create(spritemask& m, const void* pixels, int width, int height,
 }
 
 void spritemask::destroy(spritemask& m) {
-  if (m.in_use() && (m.flags & mask_owns_data)) {
-    if (m.storage == storage_surface) {
-      m.surface()->Release();
-      std::free(m.kept);
-    } else {
-      std::free(m.data);
-    }
+  if (m.flags & mask_owns_data) {
+    if (m.storage == storage_surface) m.surface()->Release();
+    if (m.storage == storage_rle) std::free(m.data);
+    std::free(m.kept);
   }
   m.data = nullptr;
   m.kept = nullptr;

@@ -1,45 +1,78 @@
-// fuzz-deps: common
-// Parses arbitrary bytes as a sprite file and, when it is accepted, draws
-// every sprite through the clipped walkers and the scaled sampler: nothing a
-// file can hold may make them read or write outside their buffers.
-#include "common/rle.h"
-#include "common/sman.h"
-
-#include <cstdint>
-#include <cstring>
+// fuzz-deps: winlib fixtures
+// Loads arbitrary bytes as a sprite file and, when the set is accepted, draws
+// every mask with every output routine at positions that need each clipping
+// variant: nothing a file can hold may make them read or write outside their
+// buffers. A set of 102 masks is also set as the font and printed with.
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "fixtures/bytes.h"
+#include "fixtures/temp_folder.h"
+#include "platform/directx/ddraw.h"
+#include "winlib/draw_state.h"
+#include "winlib/graph_state.h"
+#include "winlib/spriteput.h"
+#include "winlib/spriteset.h"
+#include "winlib/text.h"
 
 namespace {
 
 constexpr int target_w = 96, target_h = 64;
 
-void draw(const uint8_t* block, const common::sman_sprite& s, int x, int y, std::vector<uint8_t>& target) {
-  const common::sprite_clip c =
-      common::clip_image(x - s.hot_x, y - s.hot_y, s.width, s.height, 0, 0, target_w, target_h);
-  if (c.empty()) return;
-  uint8_t* row = nullptr;
-  common::rle_walk(
-      block, s.width, 1, c, [&](int r) { row = target.data() + (c.y + r) * target_w + c.x; },
-      [&](int dx, const uint8_t* p, int n) { std::memcpy(row + dx, p, n); });
-  for (int r = 0; r < c.height; ++r) {
-    uint8_t* out = target.data() + (c.y + r) * target_w + c.x;
-    common::rle_zoom_row(common::rle_row(block, c.skip_y + r), 1, static_cast<uint32_t>(c.skip_x) << 16, 0x8000,
-                         c.width, [&](int i, const uint8_t* p) { out[i] = *p; });
-  }
+bool start() {
+  setenv("KORVA_HOST", "headless", 1);
+  if (!host::init()) return false;
+  static ddraw::IDirectDraw* dd = nullptr;
+  if (ddraw::DirectDrawCreate(nullptr, &dd, nullptr) != ddraw::DD_OK) return false;
+  ddraw::DDSURFACEDESC desc;
+  desc.dwFlags = ddraw::DDSD_CAPS | ddraw::DDSD_WIDTH | ddraw::DDSD_HEIGHT | ddraw::DDSD_PIXELFORMAT;
+  desc.ddsCaps.dwCaps = ddraw::DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = target_w;
+  desc.dwHeight = target_h;
+  desc.ddpfPixelFormat = winlib::pixel_format_of(1);
+  ddraw::IDirectDrawSurface* target = nullptr;
+  if (dd->CreateSurface(&desc, &target, nullptr) != ddraw::DD_OK) return false;
+  graph_state.ddraw = dd;
+  graph_state.draw_target = target;
+  screen_format.bpp = 1;
+  set_target_size(target_w, target_h);
+  dirty_mode = dirty_merge;
+  return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  common::sman_file f;
-  if (!common::sman_parse(data, size, f)) return 0;
-  std::vector<uint8_t> target(target_w * target_h);
-  for (const common::sman_sprite& s : f.sprites) {
-    if (!f.rle) continue;
-    const uint8_t* block = data + s.offset;
-    for (int x : {-s.width / 2, 10, target_w - s.width / 3})
-      for (int y : {-s.height / 2, 5, target_h - 2}) draw(block, s, x + s.hot_x, y + s.hot_y, target);
-    (void)common::rle_size(block, s.height, 1);
+  static temp_folder dir;
+  static const bool started = start();
+  if (!started) abort();
+  static std::vector<uint8_t> glass(65536, 7);
+  static uint8_t table[256] = {};
+  const std::string path = dir / "fuzz.spr";
+  if (!fixtures::write_file(path, fixtures::bytes(data, data + size))) abort();
+  winlib::spriteset set;
+  if (!winlib::spriteset::load(set, path.c_str())) return 0;
+  for (winlib::spritemask& m : set.masks) {
+    for (int x : {-m.width / 2, 10, target_w - m.width / 3}) {
+      for (int y : {-m.height / 2, 5, target_h - 2}) {
+        dirty_reset();
+        winlib::spritemask::draw(m, x + m.hot_x, y + m.hot_y);
+        winlib::spriteput_remap(m, x, y, table);
+        winlib::spriteput_shadow(m, x, y, table);
+        winlib::spriteput_glass(m, x, y, glass.data());
+        for (int32_t scale : {0x4000, 0x10000, 0x28000}) winlib::spriteput_zoom(m, x, y, scale);
+      }
+    }
+  }
+  if (winlib::setfont(set)) {
+    dirty_reset();
+    winlib::text_print_at("AV T\xD4\xA0\x80x\nq", 10, 20, 0x10000);
+    winlib::text_print_at("HH", 40, 40, 0x18000);
+    int caret[8];
+    winlib::text_caret("A\xD4V", caret, 8);
+    winlib::spriteset none;
+    winlib::setfont(none);
   }
   return 0;
 }

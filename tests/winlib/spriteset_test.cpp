@@ -91,6 +91,13 @@ TEST_F(SpritesetTest, BadFilesAreRefusedAndLeaveTheSetEmpty) {
   }
   spriteset s;
   EXPECT_EQ(spriteset::load(s, (dir / "missing.spr").c_str()), 0);
+  // A raw sprite no surface can hold (20000 wide) refuses the set, not the program.
+  fixtures::sman_set flat;
+  flat.sprites.push_back(fixtures::sman_sprite_from(fixtures::bytes(20000, 1), 20000, 1, 0, 0, false));
+  const std::string path = dir / "flat.spr";
+  ASSERT_TRUE(fixtures::write_file(path, fixtures::sman_write(flat)));
+  EXPECT_EQ(spriteset::load(s, path.c_str()), 0);
+  EXPECT_FALSE(s.valid());
 }
 
 TEST_F(SpritesetTest, EmptyFileLoadsWithItsGroupTableAndFrees) {
