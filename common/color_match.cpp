@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/palette_span.h"
 #include "common/radix_sort.h"
 
 namespace common {
@@ -38,7 +39,7 @@ int nearest_color(const uint8_t* palette, int first, int count, int r, int g, in
                            static_cast<uint8_t>(clamp_component(b))};
   int best_index = 0;
   uint32_t best = no_best;
-  for (int i = std::max(first, 0); i < first + count && i < 256; ++i) {
+  for (int i = std::max(first, 0); i < palette_end(first, count); ++i) {
     uint32_t d = color_distance(palette + 3 * i, want);
     if (d < best) {
       best = d;
@@ -52,7 +53,7 @@ void make_remap(const uint8_t* target, int first, int count, const uint8_t* sour
                 uint8_t* table, const color_transform& transform, int from_entry) {
   sort_record16 cand[256];
   int n = 0;
-  for (int i = std::max(first, 0); i < first + count && i < 256; ++i, ++n) {
+  for (int i = std::max(first, 0); i < palette_end(first, count); ++i, ++n) {
     cand[n].key = target[3 * i];
   }
   if (n == 0) {

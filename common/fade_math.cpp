@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/fixed.h"
+#include "common/palette_span.h"
 
 namespace common {
 
@@ -17,7 +18,7 @@ uint16_t scaled_delta(int diff, int steps, int32_t amount) {
 }
 
 void clip(int& first, int& count) {
-  int end = std::min(first + count, 256);
+  int end = palette_end(first, count);
   first = std::max(first, 0);
   count = std::max(end - first, 0);
 }

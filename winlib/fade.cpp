@@ -109,7 +109,8 @@ int palstream_start(int stream, int32_t duration, int32_t amount, int first, int
   if (s.steps_left.load() != 0) return 0;
   const int usable = palette_detail::usable_first();
   const int start = std::max(first, usable);
-  const int end = std::min(first + count, usable + palette_detail::usable_count());
+  const int end = static_cast<int>(
+      std::min<int64_t>(int64_t{first} + count, usable + palette_detail::usable_count()));
   if (end <= start) return 1;
   const int n = end - start;
   const int steps = std::clamp(duration / palstream_step, 1, 0x7FFF);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/palette_pool.h"
+#include "common/palette_span.h"
 #include "platform/directx/ddraw.h"
 #include "winlib/ddraw_error.h"
 #include "winlib/graph_state.h"
@@ -47,7 +48,7 @@ void setpal(const uint8_t* palette) {
   const int first = palette_detail::usable_first();
   const int end = first + palette_detail::usable_count();
   const int start = std::max(palette_range.first, first);
-  const int stop = std::min(palette_range.first + palette_range.count, end);
+  const int stop = std::min(common::palette_end(palette_range.first, palette_range.count), end);
   if (stop <= start) return;
   std::memcpy(kept_palette + 3 * start, palette + 3 * start, size_t(3 * (stop - start)));
   int32_t error = 0;
@@ -58,7 +59,7 @@ void setpal(const uint8_t* palette) {
 
 void getpal(uint8_t* buffer) {
   const int start = std::max(palette_range.first, 0);
-  const int stop = std::min(palette_range.first + palette_range.count, 256);
+  const int stop = common::palette_end(palette_range.first, palette_range.count);
   if (buffer == nullptr || stop <= start) return;
   int32_t error = 0;
   if (palette_detail::get_entries(start, stop - start, buffer + 3 * start, error) && error != 0)

@@ -40,8 +40,9 @@ void setpal_refresh();
 // entries from 10 up, the reserved entries black.
 void fit_window_palette(const void* unused, uint8_t* destination, const uint8_t* source);
 
-// The palette pool of an 8-bit window: entries handed out to owners (any
-// non-zero key, such as the address of a picture).
+// The shared palette pool: the screen's usable entries handed out to owners
+// (any non-zero key, such as the address of a picture), so that several
+// pictures and sprite sets show at once in a window's one palette.
 extern uint8_t (&pool_palette)[768];
 void palette_pool_reset();
 // Takes entries for the palette's non-black colours, fills the table (old

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/palette_span.h"
 #include "data/archive.h"
 #include "winlib/palette.h"
 
@@ -12,7 +13,7 @@ namespace {
 // The candidates of colour matching: palette_range, and on an 8-bit window
 // never the reserved entries.
 void candidates(int& first, int& count) {
-  int start = palette_range.first, stop = palette_range.first + palette_range.count;
+  int start = palette_range.first, stop = common::palette_end(palette_range.first, palette_range.count);
   if (palette_detail::window_8bit()) {
     start = std::max(start, 10);
     stop = std::min(stop, 246);

@@ -55,6 +55,9 @@ TEST(NearestColor, TiesFarColoursAndEmptyRange) {
   dark[3 * 77 + 2] = 40;
   EXPECT_EQ(common::nearest_color(dark.data(), 0, 256, 255, 255, 255), 77);
   EXPECT_EQ(common::nearest_color(p.data(), 40, 0, 1, 2, 3), 0);
+  // Counts past the palette's end stop at entry 255, whatever their size.
+  EXPECT_EQ(common::nearest_color(p.data(), 9, 0x7FFFFFFF, 200, 0, 0), 9);
+  EXPECT_EQ(common::nearest_color(p.data(), -5, 8, 200, 0, 0), 0);
 }
 
 TEST(MakeRemap, EveryEntryIsAtMinimumDistance) {

@@ -42,34 +42,29 @@ TEST(FadeMath, BlackOverTwentyFiveStepsPassesThroughHalfWay) {
 }
 
 TEST(FadeMath, PartialAmountGreyAndBrighter) {
+  // One entry of (200, 100, 0), faded each way.
+  struct {
+    const char* what;
+    common::fade_kind kind;
+    int steps;
+    int32_t amount;
+    uint8_t want[3];
+  } cases[] = {
+      {"half way to black", common::fade_towards_color, 10, 0x8000, {100, 50, 0}},
+      {"grey: (3 x 200 + 6 x 100 + 0) / 10", common::fade_towards_grey, 4, 0x10000, {120, 120, 120}},
+      {"a quarter brighter", common::fade_brighter, 5, 0x4000, {250, 125, 0}},
+      {"twice as bright, capped", common::fade_brighter, 2, 0x10000, {255, 200, 0}},
+  };
   std::vector<uint8_t> pal(768, 0), black(768, 0);
-  pal[0] = 200; pal[1] = 100; pal[2] = 0;
-  common::fade_work w;
-
-  common::fade_load(w, pal.data());
-  common::fade_prepare(w, 0, 1, 10, 0x8000, common::fade_towards_color, black.data());
-  auto half = run(w, 0, 1, 10);
-  EXPECT_EQ(half[0], 100);
-  EXPECT_EQ(half[1], 50);
-
-  common::fade_load(w, pal.data());
-  common::fade_prepare(w, 0, 1, 4, 0x10000, common::fade_towards_grey, nullptr);
-  auto grey = run(w, 0, 1, 4);
-  // (3 x 200 + 6 x 100 + 0) / 10 = 120
-  EXPECT_EQ(grey[0], 120);
-  EXPECT_EQ(grey[1], 120);
-  EXPECT_EQ(grey[2], 120);
-
-  common::fade_load(w, pal.data());
-  common::fade_prepare(w, 0, 1, 5, 0x4000, common::fade_brighter, nullptr);
-  auto bright = run(w, 0, 1, 5);
-  EXPECT_EQ(bright[0], 250);
-  EXPECT_EQ(bright[1], 125);
-  EXPECT_EQ(bright[2], 0);
-  // Brightening caps at 255.
-  common::fade_load(w, pal.data());
-  common::fade_prepare(w, 0, 1, 2, 0x10000, common::fade_brighter, nullptr);
-  EXPECT_EQ(run(w, 0, 1, 2)[0], 255);
+  pal[0] = 200;
+  pal[1] = 100;
+  for (auto& c : cases) {
+    common::fade_work w;
+    common::fade_load(w, pal.data());
+    common::fade_prepare(w, 0, 1, c.steps, c.amount, c.kind, black.data());
+    auto out = run(w, 0, 1, c.steps);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], c.want[i]) << c.what << " component " << i;
+  }
 }
 
 TEST(FadeMath, RangesPastThePaletteAreCut) {
