@@ -39,7 +39,8 @@ void detect_contacts() {
 }
 
 game_object* contact(const game_object& o, int k) {
-  return k >= 0 && k < o.contact_count ? man_at(o.contacts[k]) : nullptr;
+  game_object* other = k >= 0 && k < o.contact_count ? man_at(o.contacts[k]) : nullptr;
+  return other && other->active ? other : nullptr;
 }
 
 }  // namespace world

@@ -9,7 +9,9 @@ namespace world {
 
 void detect_contacts();
 
-// The object of contact k (0 .. contact count - 1), or null.
+// The object of contact k (0 .. contact count - 1), or null, also when it has
+// left play since the contacts were taken (removed or out of the level
+// earlier in this tick).
 game_object* contact(const game_object& o, int k);
 
 }  // namespace world

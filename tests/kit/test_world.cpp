@@ -76,6 +76,14 @@ void test_world::populate(const std::function<void(int, int, int)>& make) {
       if (uint8_t code = m.layer_c[size_t(y) * m.width + x]) make(code, x, y);
 }
 
+void test_world::place(world::game_object& o, int cell_x, int cell_y) {
+  o.cell_x = static_cast<int16_t>(cell_x);
+  o.cell_y = static_cast<int16_t>(cell_y);
+  o.x = world::resting_x(cell_x) << 16;
+  o.y = world::resting_y(cell_y) << 16;
+  world::sprite_sync(o);
+}
+
 intptr_t test_world::send(world::game_object& to, uint8_t type, intptr_t arg) {
   world::begin_man_tick();
   intptr_t answer = to.message(type, arg);

@@ -63,6 +63,8 @@ class test_world {
   T& add(Args&&... args) {
     return *world::spawn<T>(std::forward<Args>(args)...);
   }
+  // Moves an object to rest on a cell (cell, pixel position and sprite).
+  static void place(world::game_object& o, int cell_x, int cell_y);
   // Sends a message as another object would during a tick (a removal is
   // deferred to the end of the call).
   intptr_t send(world::game_object& to, uint8_t type, intptr_t arg);

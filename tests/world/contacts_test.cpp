@@ -87,12 +87,32 @@ TEST(Contacts, AreReadInTheUpdateOfTheSameTick) {
     return false;
   };
   w.tick();
-  b.x = a.x;
-  sprite_sync(b);
+  w.place(b, 10, 10);
   w.tick();
   EXPECT_EQ(seen, (std::vector<int>{0, 1}));
   EXPECT_EQ(contact(a, 0), &b);
   EXPECT_EQ(contact(a, 1), nullptr);
+}
+
+TEST(Contacts, AnObjectRemovedEarlierInTheTickIsNoContactAnyMore) {
+  kit::test_world w;
+  auto& bonus = at(w, 0, 0, kind_bonus);
+  auto& first = at(w, 2, 0, kind_player);
+  auto& second = at(w, 4, 0, kind_player);
+  int collected = 0;
+  auto collect = [&](kit::test_object& me) {
+    for (int k = 0; k < me.contact_count; ++k)
+      if (game_object* o = contact(me, k); o && o->kind == kind_bonus) {
+        ++collected;
+        o->message(msg_hit, hit_remove);
+      }
+    return false;
+  };
+  first.on_update = collect;
+  second.on_update = collect;
+  w.tick();
+  EXPECT_EQ(collected, 1);
+  EXPECT_EQ(w.slot_of(bonus), -1);
 }
 
 }  // namespace
