@@ -31,6 +31,7 @@ std::vector<IDirectDrawSurface3*> live_surface_list;
 std::atomic<int> palette_count{0};
 std::atomic<int> object_count{0};
 std::atomic<bool> flip_caps{true};
+std::atomic<bool> no_video_memory{false};
 
 HRESULT fault(const char* op) { return host::fault_check(std::string("ddraw.") + op); }
 
@@ -107,6 +108,7 @@ HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND hwnd) {
 
 HRESULT IDirectDrawClipper::GetHWnd(HWND* out) {
   if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("GetHWnd")) return hr;
   *out = hwnd_;
   return DD_OK;
 }
@@ -226,7 +228,13 @@ HRESULT IDirectDrawSurface3::GetAttachedSurface(const DDSCAPS* caps, IDirectDraw
 
 HRESULT IDirectDrawSurface3::GetSurfaceDesc(DDSURFACEDESC* out) {
   if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("GetSurfaceDesc")) return hr;
   sync_window();
+  describe(out);
+  return DD_OK;
+}
+
+void IDirectDrawSurface3::describe(DDSURFACEDESC* out) const {
   *out = DDSURFACEDESC{};
   out->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
   out->dwWidth = DWORD(width_);
@@ -234,7 +242,6 @@ HRESULT IDirectDrawSurface3::GetSurfaceDesc(DDSURFACEDESC* out) {
   out->lPitch = pitch_;
   out->ddpfPixelFormat = format_;
   out->ddsCaps.dwCaps = caps_;
-  return DD_OK;
 }
 
 HRESULT IDirectDrawSurface3::GetPixelFormat(DDPIXELFORMAT* out) {
@@ -246,6 +253,7 @@ HRESULT IDirectDrawSurface3::GetPixelFormat(DDPIXELFORMAT* out) {
 
 HRESULT IDirectDrawSurface3::GetCaps(DDSCAPS* out) {
   if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("GetSurfaceCaps")) return hr;
   out->dwCaps = caps_;
   return DD_OK;
 }
@@ -256,7 +264,7 @@ bool IDirectDrawSurface3::windowed_primary() const {
 
 HWND IDirectDrawSurface3::window() const {
   HWND hwnd = nullptr;
-  if (clipper_) clipper_->GetHWnd(&hwnd);
+  if (clipper_) hwnd = clipper_->hwnd_;
   return hwnd ? hwnd : dev_->hwnd;
 }
 
@@ -297,7 +305,7 @@ HRESULT IDirectDrawSurface3::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, HANDLE
   sync_window();
   RECT r = rect ? *rect : whole(width_, height_);
   if (!inside(r, width_, height_)) return DDERR_INVALIDRECT;
-  GetSurfaceDesc(desc);
+  describe(desc);
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = pixels_.data() + size_t(r.top) * size_t(pitch_) + size_t(r.left) * bpp_;
   locked_ = true;
@@ -435,6 +443,7 @@ void IDirectDrawSurface3::show_palette() {
 
 HRESULT IDirectDrawSurface3::GetPalette(IDirectDrawPalette** out) {
   if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("GetPalette")) return hr;
   if (!palette_) return DDERR_NOPALETTEATTACHED;
   palette_->AddRef();
   *out = palette_;
@@ -529,6 +538,7 @@ HRESULT IDirectDraw::GetCaps(DDCAPS* driver, DDCAPS* emulation) {
 
 HRESULT IDirectDraw::GetDisplayMode(DDSURFACEDESC* out) {
   if (!out) return DDERR_INVALIDPARAMS;
+  if (HRESULT hr = fault("GetDisplayMode")) return hr;
   *out = DDSURFACEDESC{};
   host::size desk = host::desktop_size();
   out->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
@@ -565,6 +575,7 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out
     if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) ||
         desc->dwWidth > max_side || desc->dwHeight > max_side)
       return DDERR_INVALIDPARAMS;
+    if (no_video_memory && !(caps & DDSCAPS_SYSTEMMEMORY)) return DDERR_INVALIDPARAMS;
     width = int(desc->dwWidth);
     height = int(desc->dwHeight);
     if (desc->dwFlags & DDSD_PIXELFORMAT) {
@@ -655,6 +666,7 @@ int live_surfaces() {
 int live_palettes() { return palette_count; }
 int live_objects() { return object_count; }
 void set_flip_caps(bool on) { flip_caps = on; }
+void refuse_video_memory(bool on) { no_video_memory = on; }
 
 }  // namespace test
 

@@ -262,6 +262,7 @@ class IDirectDrawClipper : public ref_counted {
   HRESULT GetHWnd(HWND* out);
 
  private:
+  friend class IDirectDrawSurface3;
   HWND hwnd_ = nullptr;
 };
 
@@ -342,6 +343,7 @@ class IDirectDrawSurface3 : public ref_counted {
   win32::POINT origin() const;
   // A primary without a display mode is the window's client area.
   void sync_window();
+  void describe(DDSURFACEDESC* out) const;
   void present(const RECT& area);
   void show_palette();
 
@@ -401,6 +403,9 @@ int live_palettes();
 int live_objects();
 // Whether GetCaps reports page flipping (true unless a test says otherwise).
 void set_flip_caps(bool on);
+// While on, off-screen surfaces asked for in video memory are refused with
+// DDERR_INVALIDPARAMS, as a driver without room for them does.
+void refuse_video_memory(bool on);
 }  // namespace test
 
 // A surface answers at most this many busy or lost results in a row.

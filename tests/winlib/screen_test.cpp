@@ -411,3 +411,40 @@ TEST_F(ScreenDeathTest, DestroyingTheOpenWindowEndsTheProgramWithZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Screen, RefusedVideoMemoryGivesSystemMemory) {
+  test::refuse_video_memory(true);
+  ASSERT_EQ(initgraph(64, 32, 0x102, 0), 1);
+  DDSCAPS caps;
+  graph_state.draw_target->GetCaps(&caps);
+  EXPECT_TRUE(caps.dwCaps & DDSCAPS_SYSTEMMEMORY);
+  rd* target = create_rd(8, 8, 0);
+  target->surface->GetCaps(&caps);
+  EXPECT_TRUE(caps.dwCaps & DDSCAPS_SYSTEMMEMORY);
+  free_rd(target);
+  test::refuse_video_memory(false);
+}
+
+TEST_F(Screen, AWindowThatCannotBeCreatedGivesZero) {
+  EXPECT_EQ(initgraph(40000, 100, 0x102, 0), 0);
+  EXPECT_FALSE(screen_is_open());
+  closegraph();   // nothing to close
+  EXPECT_EQ(initgraph(64, 32, 0x102, 0), 1);
+}
+
+TEST_F(ScreenDeathTest, AFailingDirectDrawCallOfInitgraphIsFatal) {
+  for (const char* point : {"ddraw.DirectDrawCreate", "ddraw.SetDisplayMode", "ddraw.CreatePalette"}) {
+    SCOPED_TRACE(point);
+    EXPECT_EXIT(
+        {
+          winlib::set_keyboard_release([] { std::fputs("box", stderr); });
+          host::fault_arm(point, DDERR_OUTOFMEMORY);
+          initgraph(64, 48, 0xE3, 8);
+        },
+        testing::ExitedWithCode(255), "box");
+  }
+}
+
+}  // namespace
