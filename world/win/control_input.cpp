@@ -1,0 +1,12 @@
+// The Windows build reads the controls from the keyboard hook's mask and the
+// multimedia joystick.
+#include "world/controls.h"
+#include "winlib/input.h"
+
+namespace world::policy {
+
+uint32_t key_mask() { return winlib::key_mask; }
+
+int joystick_read(int8_t* x, int8_t* y) { return winlib::joystick_read(x, y); }
+
+}  // namespace world::policy
