@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -445,6 +448,41 @@ TEST_F(ScreenDeathTest, AFailingDirectDrawCallOfInitgraphIsFatal) {
         },
         testing::ExitedWithCode(255), "box");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies of a windowed program in one folder: the second takes the
+// position file of instance 1 while the first holds instance 0.
+TEST_F(Screen, TwoRunningCopiesUseInstancesZeroAndOne) {
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  graph_state.position_instance = 0;
+  const pid_t first = fork();
+  if (first == 0) {
+    char c = char('0' + (initgraph(320, 280, 0x102, 0) == 1 ? graph_state.position_instance : 9));
+    (void)!write(ready[1], &c, 1);
+    (void)!read(done[0], &c, 1);
+    closegraph();
+    _exit(0);
+  }
+  char seen = 0;
+  ASSERT_EQ(read(ready[0], &seen, 1), 1);
+  EXPECT_EQ(seen, '0');
+  ASSERT_EQ(initgraph(320, 280, 0x102, 0), 1);
+  EXPECT_EQ(graph_state.position_instance, 1);
+  closegraph();
+  (void)!write(done[1], "x", 1);
+  int status = 0;
+  waitpid(first, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(file_bytes("app_wnd0.ini").size(), 10u);
+  EXPECT_EQ(file_bytes("app_wnd1.ini").size(), 10u);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  graph_state.position_instance = 0;
 }
 
 }  // namespace
