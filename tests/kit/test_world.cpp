@@ -123,7 +123,14 @@ int test_world::object_count() {
   return n;
 }
 
-std::vector<received> test_world::messages(const world::game_object* o) const {
+std::vector<world::game_object*> test_world::objects_of_kind(uint8_t kind) {
+  std::vector<world::game_object*> out;
+  for (int slot = 0; slot < world::object_table.count; ++slot)
+    if (world::game_object* o = world::object_table.slots[slot]; o && o->kind == kind) out.push_back(o);
+  return out;
+}
+
+std::vector<received> test_world::messages(const void* o) const {
   std::vector<received> out;
   for (const received& r : message_log())
     if (!o || r.receiver == o) out.push_back(r);

@@ -82,10 +82,12 @@ class test_world {
   const world::sprite_record& sprite_of(const world::game_object& o) const;
   static int slot_of(const world::game_object& o) { return world::man_slot(&o); }
   static std::vector<world::game_object*> contacts_of(const world::game_object& o);
-  // Live objects in the table.
+  // Live objects in the table; those of one kind, in slot order.
   static int object_count();
-  // Messages received by recording<> objects, optionally only by `o`.
-  std::vector<received> messages(const world::game_object* o = nullptr) const;
+  static std::vector<world::game_object*> objects_of_kind(uint8_t kind);
+  // Messages received by recording<> objects, optionally only by `o` (its
+  // address, also once it is deleted).
+  std::vector<received> messages(const void* o = nullptr) const;
 
   headless_scene& scene() { return scene_; }
   sample_recorder& samples() { return samples_; }
