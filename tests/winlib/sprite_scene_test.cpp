@@ -203,6 +203,55 @@ TEST_F(SceneTest, RegisteringOneRoutineTwiceUsesOneSlot) {
   EXPECT_NE(s1.drawer, 0);
 }
 
+TEST_F(SceneTest, DepthUpdatesAndPagesAndShifts) {
+  const int a = add(10, 10, 0, 0);
+  const int b = add(30, 20, 1, 1);
+  redraw();
+  scene.sprites[a].z = 4;
+  i_session::update_z(scene, a);
+  redraw();
+  EXPECT_TRUE(dirty().empty()) << "a depth taken over by update_z is no change";
+  // Two pages: each page's states say what lies on it.
+  i_session paged;
+  ASSERT_EQ(i_session::create(paged, scene.sprites, scene.capacity, 1), 1);
+  paged.high_water = scene.high_water;
+  i_session::attach(paged, set);
+  i_session::redraw(paged);
+  i_session::flip(paged);
+  dirty_reset();
+  i_session::redraw(paged);
+  EXPECT_FALSE(dirty().empty()) << "the other page has everything still to draw";
+  i_session::flip(paged);
+  dirty_reset();
+  i_session::redraw(paged);
+  EXPECT_TRUE(dirty().empty());
+  i_session::destroy(paged);
+  EXPECT_EQ(scene.sprites[a].flags & sprite_allocated, sprite_allocated) << "a caller's array is left alone";
+  // Shifting moves visible sprites (flag 1) and the drawn rectangles (flag
+  // 2), clamped to the clip; a rectangle pushed off it is cleared.
+  scene.sprites[b].flags &= static_cast<uint8_t>(~sprite_visible);
+  i_session::shift(scene, 5, -2, 1);
+  EXPECT_EQ(scene.sprites[a].x, 15);
+  EXPECT_EQ(scene.sprites[b].x, 30) << "hidden sprites stay";
+  const i_sprite_state before = scene.states[a];
+  i_session::shift(scene, 50, 0, 2);
+  EXPECT_EQ(scene.states[a].x1, before.x1 + 50);
+  EXPECT_EQ(scene.states[a].x2, W);
+  i_session::shift(scene, 100, 0, 2);
+  EXPECT_EQ(scene.states[a].y2, 0);
+}
+
+TEST_F(SceneTest, RedrawAreaRebuildsWhatWasSpoilt) {
+  add(10, 10, 0, 0);
+  add(12, 12, 2, 1, true);
+  add(14, 11, 1, 2);
+  redraw();
+  const std::vector<uint8_t> want = screen();
+  fill(target, [&](int x, int y) { return (x > 8 && x < 20 && y > 6 && y < 18) ? 0 : want[y * W + x]; });
+  i_session::redraw_area(scene, 9, 7, 11, 11);
+  EXPECT_EQ(screen(), want);
+}
+
 using SceneDeathTest = SceneTest;
 
 TEST_F(SceneDeathTest, AFullSceneEndsTheProgramInsteadOfLooping) {

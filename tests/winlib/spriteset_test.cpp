@@ -4,7 +4,9 @@
 
 #include "fixtures/sman_writer.h"
 #include "fixtures/temp_folder.h"
+#include "common/rle.h"
 #include "winlib/palette.h"
+#include "winlib/rgb_conversion.h"
 #include "winlib/spriteset.h"
 
 namespace {
@@ -60,6 +62,28 @@ TEST_F(SpritesetTest, LoadsRleAndRawSets) {
       check_mask(m, i, 10, 10);
     }
   }
+}
+
+TEST_F(SpritesetTest, SetsWithAPaletteTakeTheScreensDepth) {
+  screen_format = {2, 0xF800, 0x07E0, 0x001F};
+  rgb_conversion.init();
+  spriteset coloured, plain;
+  ASSERT_EQ(spriteset::load(coloured, write_set(true, true).c_str()), 1);
+  ASSERT_EQ(spriteset::load(plain, write_set(true, false).c_str()), 1);
+  screen_format = {1, 0, 0, 0};
+  rgb_conversion.init();
+  EXPECT_EQ(coloured.bpp, 2);
+  EXPECT_EQ(plain.bpp, 1) << "a set without a palette is never converted";
+  const spritemask& m = coloured.masks[0];
+  EXPECT_EQ(m.bpp, 2);
+  // The first opaque pixel of row 0, grey p, in 5-6-5.
+  const uint8_t* codes = common::rle_row(m.block(), 0);
+  int at = 0;
+  if (*codes > 127) at = *codes++ - 127;
+  ASSERT_GT(*codes, 0);
+  const uint8_t p = pixels(0)[at];
+  const uint16_t grey = static_cast<uint16_t>(((p >> 3) << 11) | ((p >> 2) << 5) | (p >> 3));
+  EXPECT_EQ(codes[1] | (codes[2] << 8), grey ? grey : 1) << "an opaque pixel never becomes 0";
 }
 
 TEST_F(SpritesetTest, ALostMaskSurfaceIsFilledAgain) {

@@ -70,6 +70,21 @@ TEST_F(TextTest, HooksDrawEveryGlyph) {
   EXPECT_EQ(zoom_calls, 2);
 }
 
+TEST_F(TextTest, SurfaceGlyphsKernLikePackedOnes) {
+  const std::string path = dir / "raw_font.spr";
+  ASSERT_TRUE(fixtures::write_file(path, fixtures::font_file(false)));
+  spriteset raw;
+  ASSERT_EQ(spriteset::load(raw, path.c_str()), 1);
+  ASSERT_EQ(raw.masks[0].storage, storage_surface);
+  ASSERT_EQ(setfont(raw), 1);
+  EXPECT_EQ(text_width("AV"), 15);
+  EXPECT_EQ(text_width("T H"), 25);
+  text_print_at("AV", 10, 20, 0x10000);
+  EXPECT_TRUE(shows('A', 12, 11));
+  EXPECT_TRUE(shows('V', 18, 11));
+  ASSERT_EQ(setfont(font), 1);
+}
+
 TEST_F(TextTest, OnlyA102GlyphSetIsAFont) {
   spriteset small;
   ASSERT_EQ(spriteset::create(small, 3), 1);
