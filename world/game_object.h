@@ -2,6 +2,13 @@
 // and in 16.16 pixels, a state driving a built-in one-cell motion, an
 // animation drawn through one level_scene sprite, a kind other objects test,
 // and the three virtual operations: update, deleting destructor, message.
+//
+// A level class fills its fields and calls place_at_cell in its constructor;
+// it is entered with spawn<T>(...) (object_table.h), which constructs before
+// it takes a slot. Its update reads the tick's contacts through contact()
+// (contacts.h), starts moves with set_state and waits for moving to drop to
+// 0; it ends with the base update for the motions. msg_hit 100 removes an
+// object: during a tick it stays valid, inactive, until the tick ends.
 #pragma once
 
 #include "world/messages.h"
