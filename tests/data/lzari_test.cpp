@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "fixtures/lzar_writer.h"
 
@@ -79,6 +81,35 @@ TEST(Lzari, RoundTripsEveryShapeOfInput) {
       EXPECT_EQ(decode_to_file(packed, file, buffer).status, data::lzar_status::ok) << c.what;
       EXPECT_TRUE(file == c.plain) << c.what;
     }
+  }
+}
+
+// Streams whose every bit follows from the coder's definition, written by an
+// independent encoder: they pin the format, which a round trip through our own
+// encoder and decoder alone would not.
+TEST(Lzari, MatchesTheFormatBitForBit) {
+  const std::string line = "Hello, hello, hello world!   spaces    and more spaces\r\n";
+  const std::string greeting = line + line + line;
+  const bytes greeting_packed = {
+      0x4C, 0x5A, 0x41, 0x52, 0xA8, 0x00, 0x00, 0x00, 0xC5, 0x08, 0x16, 0xCF, 0xF1, 0x3E,
+      0x47, 0xBD, 0xEE, 0x20, 0x42, 0x5D, 0xFC, 0x74, 0x2B, 0xD8, 0xAC, 0x70, 0x87, 0x8B,
+      0x4C, 0xD0, 0xE3, 0x5E, 0x42, 0xB1, 0x5C, 0x5D, 0x1D, 0x59, 0x31, 0x4F, 0xFC, 0xCB,
+      0x5A, 0x8F, 0xF2, 0xB2, 0xF5, 0x05, 0x8A, 0xFA, 0x0B, 0x4D, 0x80};
+  EXPECT_EQ(fixtures::lzar_pack(bytes(greeting.begin(), greeting.end())), greeting_packed);
+
+  // Matches chosen otherwise than our encoder would: from the first symbol on,
+  // the spaces are matches one byte back that run over their own output (and
+  // the preset ring), and "abc" repeats as one match three bytes back.
+  std::string spaced(200, ' ');
+  for (int i = 0; i < 7; ++i) spaced += "abc";
+  spaced += "x";
+  const bytes spaced_packed = {0x4C, 0x5A, 0x41, 0x52, 0xDE, 0x00, 0x00, 0x00, 0x00, 0xCF, 0xFF, 0xFF,
+                               0xFF, 0xFF, 0xC2, 0x2E, 0x77, 0xDF, 0xF1, 0x9F, 0xEA, 0x94, 0xC6};
+  for (const auto& [packed, plain] : {std::pair{greeting_packed, greeting}, std::pair{spaced_packed, spaced}}) {
+    bytes back;
+    const data::lzar_outcome r = decode_to_memory(packed, static_cast<uint32_t>(plain.size()), back);
+    EXPECT_EQ(r.status, data::lzar_status::ok);
+    EXPECT_EQ(std::string(back.begin(), back.end()), plain);
   }
 }
 
