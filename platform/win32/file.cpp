@@ -80,21 +80,23 @@ bool fail_errno() {
   return false;
 }
 
-bool marker_taken_by_other(int fd, marker m) {
+struct flock marker_lock(marker m, short type) {
   struct flock fl = {};
-  fl.l_type = F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = marker_base + m;
   fl.l_len = 1;
+  return fl;
+}
+
+// A write-lock probe conflicts with any other description's shared lock.
+bool marker_taken_by_other(int fd, marker m) {
+  struct flock fl = marker_lock(m, F_WRLCK);
   return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 bool take_marker(int fd, marker m) {
-  struct flock fl = {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = marker_base + m;
-  fl.l_len = 1;
+  struct flock fl = marker_lock(m, F_RDLCK);
   return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
