@@ -1,4 +1,4 @@
-# Sourced by test.sh and run.sh: installs the Debian packages the build needs
+# Sourced by the test command: installs the Debian packages the build needs
 # when any is missing (apt-get update once, sudo when not root).
 korva_packages=(cmake ninja-build g++ clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libmikmod-dev
