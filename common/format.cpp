@@ -53,45 +53,45 @@ bool suits(const conversion& c, const format_arg& a) {
 }
 
 // Builds the printf form from the parsed, known-good pieces only.
-std::string spec_of(const conversion& c, const char* length) {
-  std::string spec = "%";
-  spec += c.flags;
-  if (c.width >= 0) spec += std::to_string(c.width);
-  if (c.precision >= 0 && c.letter != 'c') spec += "." + std::to_string(c.precision);
-  spec += length;
-  spec += c.letter;
-  return spec;
+std::string printf_form(const conversion& c, const char* length) {
+  std::string form = "%";
+  form += c.flags;
+  if (c.width >= 0) form += std::to_string(c.width);
+  if (c.precision >= 0 && c.letter != 'c') form += "." + std::to_string(c.precision);
+  form += length;
+  form += c.letter;
+  return form;
 }
 
 template <typename T>
-void append_printf(std::string& out, const std::string& spec, T value) {
-  int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+void append_printf(std::string& out, const std::string& form, T value) {
+  int n = std::snprintf(nullptr, 0, form.c_str(), value);
   if (n <= 0) return;
   size_t at = out.size();
   out.resize(at + static_cast<size_t>(n) + 1);
-  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, spec.c_str(), value);
+  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, form.c_str(), value);
   out.resize(at + static_cast<size_t>(n));
 }
 
 void append(std::string& out, const conversion& c, const format_arg& a) {
   switch (c.letter) {
     case 's':
-      append_printf(out, spec_of(c, ""), a.text ? a.text : "(null)");
+      append_printf(out, printf_form(c, ""), a.text ? a.text : "(null)");
       return;
     case 'c':
       // A zero character would end the text early; it shows as nothing.
       if (static_cast<unsigned char>(a.value) != 0)
-        append_printf(out, spec_of(c, ""), static_cast<int>(static_cast<unsigned char>(a.value)));
+        append_printf(out, printf_form(c, ""), static_cast<int>(static_cast<unsigned char>(a.value)));
       return;
     case 'd':
     case 'i':
-      append_printf(out, spec_of(c, "ll"), static_cast<long long>(a.value));
+      append_printf(out, printf_form(c, "ll"), static_cast<long long>(a.value));
       return;
     default: {
       // u, x, X, o show a negative value as the caller's type would.
       uint64_t v = a.value;
       if (a.bits < 64) v &= (uint64_t{1} << a.bits) - 1;
-      append_printf(out, spec_of(c, "ll"), static_cast<unsigned long long>(v));
+      append_printf(out, printf_form(c, "ll"), static_cast<unsigned long long>(v));
       return;
     }
   }

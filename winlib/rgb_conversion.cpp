@@ -54,13 +54,18 @@ void fixed_palette(uint8_t* palette) {
 
 uint8_t fixed_index(int r, int g, int b) { return uint8_t((g / 32) * 4 | (r & 0xE0) | (b >> 6)); }
 
-// One palette pixel on true colour: entry 0 stays transparent, and no other
-// entry may become the transparent value.
-uint32_t palette_pixel(const C_rgb_conversion* c, const uint8_t* palette, uint8_t index, int bpp) {
-  if (index == 0) return 0;
+// A palette entry on true colour that is drawn: it never becomes the
+// transparent value 0.
+uint32_t opaque_pixel(const C_rgb_conversion* c, const uint8_t* palette, uint8_t index, int bpp) {
   const uint8_t* e = palette + 3 * index;
-  uint32_t v = pack(c, e[0], e[1], e[2], bpp);
+  const uint32_t v = pack(c, e[0], e[1], e[2], bpp);
   return v ? v : 1;
+}
+
+// One pixel of a raw palette image on true colour: entry 0 is its
+// transparent colour and stays 0.
+uint32_t palette_pixel(const C_rgb_conversion* c, const uint8_t* palette, uint8_t index, int bpp) {
+  return index == 0 ? 0 : opaque_pixel(c, palette, index, bpp);
 }
 
 uint32_t row_offset(const uint8_t* block, uint32_t row) {
@@ -94,7 +99,7 @@ uint32_t converted_block(C_rgb_conversion* c, uint8_t** pixels, const uint8_t* p
       if (code == 0) break;
       if (code >= 128) continue;
       for (int i = 0; i < code; ++i, w += uint32_t(target_bpp))
-        store(out + w, palette_pixel(c, palette, block[p++], target_bpp), target_bpp);
+        store(out + w, opaque_pixel(c, palette, block[p++], target_bpp), target_bpp);
     }
   }
   std::free(*pixels);

@@ -50,8 +50,10 @@ constexpr int convert_dither = 2;   // error-diffusion dithering onto 16 bits
 // new size in bytes. Answers 0 for a conversion that does not exist or a
 // block that is not well formed (the buffer is then kept), and for a failed
 // allocation (the old buffer is then freed and *pixels is null).
-// Palette pixels onto true colour keep transparency: entry 0 stays 0 and any
-// other entry that would come out as 0 becomes 1.
+// Palette pixels onto true colour keep transparency: in raw data entry 0
+// stays 0 and any other entry that would come out as 0 becomes 1; in an
+// rle_mask block, where the skips are the transparent pixels, every literal
+// that would come out as 0 becomes 1.
 uint32_t convert_pixels(C_rgb_conversion* c, uint8_t** pixels, uint8_t* palette, uint32_t count,
                         int* bpp, int target_bpp, int flags, int row_length);
 

@@ -69,6 +69,14 @@ void encode_row(pcx_out& out, const uint8_t* row, uint32_t width, int bpp, int p
   out.run(value, count);
 }
 
+// Pixels are read bpp bytes at a time: no more than the draw target holds.
+bool depth_fits(int bpp) {
+  ddraw::DDPIXELFORMAT format;
+  return bpp >= 1 && bpp <= 4 && graph_state.draw_target &&
+         graph_state.draw_target->GetPixelFormat(&format) == ddraw::DD_OK &&
+         int(format.dwRGBBitCount / 8) >= bpp;
+}
+
 }  // namespace
 
 uint8_t pcx_pixel(const uint8_t* p, int bpp, int plane) {
@@ -83,6 +91,7 @@ uint8_t pcx_pixel(const uint8_t* p, int bpp, int plane) {
 }
 
 int save_pcx(const char* name, int bpp) {
+  if (!depth_fits(bpp)) return 0;
   HANDLE file = CreateFile(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;

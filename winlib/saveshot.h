@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// 1 when the whole file was written; 0 when it cannot be created, the output
+// 1 when the whole file was written; 0 when there is no draw target or it
+// holds fewer than bpp bytes a pixel, the file cannot be created, the output
 // buffer cannot be had, or a write fails.
 int save_pcx(const char* name, int bpp);
 int save_pcx_default(const char* name);

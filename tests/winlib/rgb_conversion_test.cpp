@@ -150,13 +150,14 @@ TEST_F(RgbConversion, RleBlocksConvertTheirLiteralsOnly) {
   use(rgb565);
   uint8_t palette[768] = {};
   palette[3 * 5] = 255;   // entry 5 red; entry 6 black
-  // One row: skip 2 (code 129), two literals 5 and 6, end.
-  std::vector<uint8_t> block = {4, 0, 0, 0, 129, 2, 5, 6, 0};
+  palette[2] = 255;       // entry 0 blue: a literal of it is drawn like any other
+  // One row: skip 2 (code 129), three literals 5, 6 and 0, end.
+  std::vector<uint8_t> block = {4, 0, 0, 0, 129, 3, 5, 6, 0, 0};
   uint8_t* pixels = copy(block);
   int bpp = 1;
   const uint32_t size =
       convert_pixels(&rgb_conversion, &pixels, palette, uint32_t(block.size()), &bpp, 2, convert_rle, 0);
-  const std::vector<uint8_t> expected = {4, 0, 0, 0, 129, 2, 0x00, 0xF8, 1, 0, 0};
+  const std::vector<uint8_t> expected = {4, 0, 0, 0, 129, 3, 0x00, 0xF8, 1, 0, 0x1F, 0x00, 0};
   ASSERT_EQ(size, expected.size());
   EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + size), expected);
   std::free(pixels);

@@ -132,6 +132,11 @@ TEST_F(SaveShot, AFailedWriteIsAFailure) {
   ASSERT_EQ(initgraph(64, 32, 0xE3, 8), 1);
   EXPECT_EQ(save_pcx("/dev/full", 1), 0);
   EXPECT_EQ(save_pcx("no/such/folder/x.pcx", 1), 0);
+  // A depth the draw target does not have would read past its rows.
+  for (int bpp : {0, 2, 4, 5}) EXPECT_EQ(save_pcx("deep.pcx", bpp), 0) << bpp;
+  EXPECT_FALSE(fs::exists("deep.pcx"));
+  closegraph();
+  EXPECT_EQ(save_pcx("closed.pcx", 1), 0);
 }
 
 }  // namespace

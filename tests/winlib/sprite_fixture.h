@@ -15,6 +15,7 @@
 #include "platform/host/headless.h"
 #include "winlib/draw_state.h"
 #include "winlib/graph_state.h"
+#include "winlib/palette.h"
 #include "winlib/spritemask.h"
 #include "winlib/spriteput.h"
 
@@ -37,6 +38,7 @@ class SpriteTest : public ::testing::Test {
     graph_state.bgnd = bgnd;
     screen_format.bpp = 1;
     set_target_size(W, H);
+    set_palrange(1, 255);   // as at load; a screen opened before leaves its own
     fill(bgnd, [](int x, int y) { return background(x, y); });
     fill(target, [](int x, int y) { return background(x, y); });
     dirty_mode = dirty_append;
