@@ -94,9 +94,9 @@ void stop_timer() {
 }  // namespace
 
 palstream::~palstream() {
-  // The safety net behind the clean-up stage: the first stream's destructor
-  // stops them all.
-  if (this == &palstreams[0] && timer_id != 0) stop_all_streams();
+  // The safety net behind the clean-up stage. The streams are destroyed last
+  // one first, so that one stops them all while every stream still exists.
+  if (this == &palstreams[palstream_count - 1] && timer_id != 0) stop_all_streams();
 }
 
 win32::UINT palstream_timer() { return timer_id; }
