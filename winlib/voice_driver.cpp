@@ -221,13 +221,15 @@ void ds_pause() { write_ahead(VC_SilenceBytes); }
 
 // The player's volumes are 0..256; the voices keep the 0..64 of the volume
 // table, which the mixer takes at four times. Volume 0 gives the voice up:
-// it stays silent until its next note, whatever volume follows.
+// it stays silent until its next note, whatever volume follows. Only a real
+// 0 does that: a quiet note rounds up to 1, not down to a stop.
 void ds_voice_set_volume(UBYTE voice, UWORD volume) {
-  const UWORD v = UWORD((std::min<UWORD>(volume, 256) + 2) / 4);
-  if (v == 0)
+  if (volume == 0) {
     VC_VoiceStop(voice);
-  else
-    VC_VoiceSetVolume(voice, UWORD(v * 4));
+    return;
+  }
+  const UWORD v = std::max<UWORD>(1, UWORD((std::min<UWORD>(volume, 256) + 2) / 4));
+  VC_VoiceSetVolume(voice, UWORD(v * 4));
 }
 
 // Pans are 0..255 or surround; surround plays at the centre.

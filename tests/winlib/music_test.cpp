@@ -198,6 +198,12 @@ TEST_F(Music, VoicePansAndVolumesMapOntoTheTables) {
   EXPECT_EQ(voice_driver.VoiceGetVolume(0), 256);
   voice_driver.VoiceSetVolume(0, 129);
   EXPECT_EQ(voice_driver.VoiceGetVolume(0), 128);   // 32 of 64
+  // The quietest volume still sounds: 1 of 64, the voice not given up.
+  voice_driver.VoiceSetVolume(0, 1);
+  EXPECT_EQ(voice_driver.VoiceGetVolume(0), 4);
+  EXPECT_FALSE(voice_driver.VoiceStopped(0));
+  voice_driver.VoiceSetVolume(0, 0);
+  EXPECT_TRUE(voice_driver.VoiceStopped(0));
 }
 
 TEST_F(Music, RefusedOutputOrTimerFailQuietly) {
