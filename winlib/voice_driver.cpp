@@ -108,6 +108,9 @@ void timer_tick(UINT, UINT, win32::DWORD_PTR, win32::DWORD_PTR, win32::DWORD_PTR
   period = 125000.0 / (50.0 * now);
   if (timer_id) win32::timeKillEvent(timer_id);
   timer_id = set_timer();
+  // Without a timer nothing fills the stream any more: stop it rather than
+  // let it play what it holds round and round.
+  if (timer_id == 0 && stream) stream->Stop();
 }
 
 void start_timer() {

@@ -76,6 +76,23 @@ TEST_F(Music, TempoEffectMovesTheTimer) {
   EXPECT_EQ(win32::test::periods_begun(), 0);
 }
 
+TEST_F(Music, ARefusedTimerAtATempoChangeLeavesTheMusicSilent) {
+  auto m = one_note();
+  m.patterns[0].rows[4][3] = {0, 0, fixtures::mod_set_speed, 150};
+  start_with(m);
+  music_play(0);
+  host::headless::advance(50'000);
+  ASSERT_TRUE(voice_timer_running());
+  host::fault_arm("winmm.timeSetEvent", 1, -1);
+  host::headless::advance(1'000'000);
+  EXPECT_FALSE(voice_timer_running());
+  host::fault_clear();
+  // What the stream held is not played round and round.
+  EXPECT_LT(fixtures::audio_rms(play_for(2'000'000, 0)), 0.001);
+  music_free();
+  EXPECT_EQ(win32::test::periods_begun(), 0);
+}
+
 TEST_F(Music, PlayStartsTheDriverOnceAndJumpsWhileTheTimerTicks) {
   auto m = one_note();
   m.patterns.resize(3);
@@ -224,7 +241,7 @@ TEST_F(Music, RefusedOutputOrTimerFailQuietly) {
   host::fault_arm("winmm.timeSetEvent", 1, -1);
   music_play(0);
   EXPECT_FALSE(voice_timer_running());
-  EXPECT_LT(fixtures::audio_rms(play_for(500'000, 0), rate / 5), 0.001);
+  EXPECT_LT(fixtures::audio_rms(play_for(2'000'000, 0), rate / 5), 0.001);
   host::fault_clear();
   music_free();
   EXPECT_EQ(win32::test::periods_begun(), 0);
