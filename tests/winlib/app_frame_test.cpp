@@ -8,9 +8,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
+
+#include "fixtures/temp_folder.h"
+
+extern char** environ;
 
 namespace {
 
@@ -73,6 +81,36 @@ TEST_F(AppFrameTest, ProgramFolderBecomesCurrent) {
   win_main(program_instance, nullptr, "", 0, recording_main);
   EXPECT_EQ(seen_folder, exe.parent_path());
   fs::current_path(before);
+}
+
+// The program file lies deeper than any fixed path buffer: a copy of this
+// test program run from there still finds its own folder.
+TEST_F(AppFrameTest, ProgramFolderOfALongPath) {
+  temp_folder top;
+  ASSERT_FALSE(top.path().empty());
+  fs::path deep = top.path();
+  for (int i = 0; i < 5; ++i) deep /= std::string(70, char('a' + i));
+  fs::create_directories(deep);
+  const fs::path copy = deep / "frame_test";
+  ASSERT_GT(copy.string().size(), 300u);
+  std::error_code ec;
+  fs::create_hard_link(fs::read_symlink("/proc/self/exe"), copy, ec);
+  if (ec) fs::copy_file(fs::read_symlink("/proc/self/exe"), copy, ec);
+  ASSERT_FALSE(ec) << ec.message();
+
+  std::string program = copy.string();
+  std::string filter = "--gtest_filter=AppFrameTest.ProgramFolderBecomesCurrent";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(AppFrameTest, ArgumentsJoinWithSingleSpaces) {
