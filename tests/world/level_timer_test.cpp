@@ -4,7 +4,11 @@
 #include "tests/kit/level_panels.h"
 #include "tests/kit/sample_recorder.h"
 #include "tests/kit/test_world.h"
+#include "world/level_statics.h"
 #include "world/level_timer.h"
+#include "world/sample_slots.h"
+#include "world/zone_remaps.h"
+#include "world/panel_scene.h"
 #include "world/policy.h"
 #include "world/samples.h"
 
@@ -143,6 +147,30 @@ TEST(LevelPanelsKit, RunsWithTheWorld) {
   EXPECT_EQ(strip.seconds_shown(), 1);
   EXPECT_EQ(w.samples().count(sample_cink1), 2);
   EXPECT_EQ(strip.panel(1).origin, 320);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelModule, ReleasedExplicitlyOnceAndAgainHarmlessly) {
+  kit::level_panels strip(1, 30);
+  world::zone_remaps.pal[0][1] = 9;
+  world::level_module_release();
+  EXPECT_EQ(strip.scene().sprites().in_use(), 0) << "the timer's sprites are back in the scene";
+  EXPECT_EQ(world::level_timer.created, 0);
+  EXPECT_EQ(world::samples_loaded(), 0);
+  EXPECT_EQ(world::zone_remaps.pal[0][1], 1);
+  world::level_module_release();
+  // Without a panel scene (destroyed and unbound) the timer's slots are only
+  // forgotten.
+  world::timer_create(world::level_timer, 5);
+  const world::panel_scene* before = world::bind_panel_scene(nullptr);
+  kit::fatal_trap trap;
+  world::level_module_release();
+  EXPECT_EQ(world::level_timer.created, 0);
+  world::bind_panel_scene(before);
+  EXPECT_EQ(strip.scene().sprites().in_use(), 5);
 }
 
 }  // namespace
