@@ -37,6 +37,12 @@ class SpriteTest : public ::testing::Test {
     graph_state.draw_target = target;
     graph_state.bgnd = bgnd;
     screen_format.bpp = 1;
+    // No screen is open: colour matching may use every entry but 0, whatever
+    // range an earlier screen left behind.
+    graph_open = false;
+    graph_state.fullscreen = 0;
+    graph_state.first_usable = graph_state.usable_count = 0;
+    set_palrange(1, 255);
     set_target_size(W, H);
     set_palrange(1, 255);   // as at load; a screen opened before leaves its own
     fill(bgnd, [](int x, int y) { return background(x, y); });
