@@ -1,5 +1,6 @@
 #include "winlib/spriteset.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,10 @@ void spriteset::remap(spriteset& s, const uint8_t* palette) {
 
 int spriteset::append(spriteset& s, const spriteset& other) {
   const size_t base = s.masks.size();
+  // Mask numbers and group entries are 16-bit: a combined set they cannot
+  // address is refused rather than numbered wrongly.
+  if (base + other.masks.size() > UINT16_MAX || size_t{s.group_count()} + other.group_count() > UINT16_MAX)
+    return 0;
   try {
     s.masks.reserve(base + other.masks.size());
     s.groups.reserve(s.groups.size() + other.groups.size() + 1);

@@ -36,7 +36,9 @@ struct spriteset {
   static int create(spriteset& s, int n);
   // Remaps an 8-bit set with a palette onto another 768-byte palette.
   static void remap(spriteset& s, const uint8_t* palette);
-  // Appends the other set's masks (as shallow copies) and groups.
+  // Appends the other set's masks (as shallow copies) and groups; 0, with the
+  // set unchanged, when memory runs out or the combined set would hold more
+  // than 65535 masks or groups.
   static int append(spriteset& s, const spriteset& other);
   // Takes and gives back entries of the shared screen palette.
   static int remap_shared(spriteset& s);

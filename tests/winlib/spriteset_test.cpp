@@ -157,6 +157,20 @@ TEST_F(SpritesetTest, AppendingMakesOneCombinedSetThatOwnsNothing) {
   check_mask(b.masks[1], 1, 12, 12);
 }
 
+TEST_F(SpritesetTest, AppendingPastSixteenBitMaskNumbersIsRefused) {
+  spriteset big, more, all;
+  ASSERT_EQ(spriteset::create(big, 40000), 1);
+  ASSERT_EQ(spriteset::create(more, 25535), 1);
+  ASSERT_EQ(spriteset::append(all, big), 1);
+  ASSERT_EQ(spriteset::append(all, more), 1);
+  EXPECT_EQ(all.count(), 65535);
+  spriteset one;
+  ASSERT_EQ(spriteset::create(one, 1), 1);
+  EXPECT_EQ(spriteset::append(all, one), 0);
+  EXPECT_EQ(all.masks.size(), 65535u) << "the set is left as it was";
+  EXPECT_EQ(all.groups, (std::vector<uint16_t>{0, 40000, 65535}));
+}
+
 TEST_F(SpritesetTest, RemapsToAnotherPalette) {
   spriteset s;
   ASSERT_EQ(spriteset::load(s, write_set(true, true).c_str()), 1);
