@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/temp_folder.h"
+#include "data/archive.h"
+#include "fixtures/arc_writer.h"
 #include "fixtures/bytes.h"
+#include "fixtures/temp_folder.h"
 #include "platform/host/headless.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/mmsystem.h"
@@ -127,11 +129,20 @@ TEST_F(Clock, ElapsedStoresTheReading) {
   EXPECT_GE(reading, 10000);
 }
 
-TEST(FileLength, PlainFileAndMissingFile) {
+TEST(FileLength, PlainFileArchiveMemberAndMissingFile) {
   temp_folder dir;
   ASSERT_TRUE(fixtures::write_file(dir / "ten.bin", fixtures::bytes(10, 7)));
   EXPECT_EQ(file_length((dir / "ten.bin").c_str()), 10);
   EXPECT_EQ(file_length((dir / "none.bin").c_str()), -1);
+  // A member of an open archive gives its own size, not the archive's.
+  const std::string path = dir / "game.dta";
+  ASSERT_TRUE(fixtures::write_file(
+      path, fixtures::arc_build({{"first.bin", fixtures::bytes(300, 1)}, {"level.bin", fixtures::bytes(1234, 2)}})));
+  data::data_archive archive;
+  ASSERT_TRUE(data::arc_open(archive, path.c_str()));
+  EXPECT_EQ(file_length("level.bin"), 1234);
+  EXPECT_EQ(file_length("absent.bin"), -1);
+  data::arc_close(archive);
 }
 
 }  // namespace

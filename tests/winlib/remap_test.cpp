@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "data/archive.h"
+#include "fixtures/arc_writer.h"
 #include "fixtures/bytes.h"
 #include "fixtures/temp_folder.h"
 #include "fixtures/xrf_writer.h"
@@ -77,6 +79,18 @@ TEST(LoadFile, ShortFilesMissingFilesAndXrfTables) {
   std::vector<uint8_t> pal(32 * 256);
   EXPECT_FALSE(load_remaps((dir / "light01.xrf").c_str(), pal.data(), 32));   // too short
   EXPECT_FALSE(load_remaps((dir / "missing.xrf").c_str(), pal.data(), 32));
+
+  // A zone's tables are archive members, found before plain files.
+  std::vector<fixtures::remap_bytes> fog(16, fixtures::shifted_remap(3));
+  const std::string path = dir / "zone.dta";
+  ASSERT_TRUE(fixtures::write_file(path, fixtures::arc_build({{"fog01.xrf", fixtures::xrf_file(fog)}})));
+  data::data_archive archive;
+  ASSERT_TRUE(data::arc_open(archive, path.c_str()));
+  std::vector<uint8_t> got(16 * 256);
+  ASSERT_TRUE(load_remaps("fog01.xrf", got.data(), 16));
+  EXPECT_EQ(got[7 * 256 + 10], 13);
+  EXPECT_EQ(load_file("fog01.xrf", got.data(), 100), 100);
+  data::arc_close(archive);
 }
 
 class ScreenRemap : public ::testing::Test {
