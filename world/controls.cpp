@@ -1,10 +1,14 @@
 #include "world/controls.h"
 
+#include "world/policy.h"
+
 namespace world {
 
 player_controls_t player_controls;
 
 void set_control_device(uint8_t& device, uint8_t value) { device = value; }
+
+void install_control_keys() { policy::set_key_map(policy::control_keys); }
 
 control_bits read_controls(uint8_t device) {
   switch (device) {

@@ -34,6 +34,9 @@ struct player_controls_t {
 extern player_controls_t player_controls;
 
 void set_control_device(uint8_t& device, uint8_t value);
+// Watches the two keyboard sets (policy::control_keys) in the platform's
+// keyboard module; the zone session calls it once a level's frame loop starts.
+void install_control_keys();
 control_bits read_controls(uint8_t device);
 
 // An axis reading below -64 or at 64 and above counts as a direction.
@@ -45,6 +48,8 @@ namespace world::policy {
 
 // Bit i set while watched key i (0..15) of the level's key map is held.
 uint32_t key_mask();
+// Gives the keyboard module the 16 watched keys in mask-bit order.
+void set_key_map(const uint8_t map[16]);
 
 // One reading of the joystick, the same in both builds: x and y -128..127
 // (left and up negative), answers the button bits with button 1 at bit 0.

@@ -1,7 +1,9 @@
 // The player controls of the Windows build: the keyboard hook's mask and the
 // multimedia joystick, read through the headless host's game controller.
 #include "platform/host/headless.h"
+#include "winlib/app_frame.h"
 #include "winlib/input.h"
+#include "winlib/screen.h"
 #include "world/controls.h"
 #include "world/policy.h"
 
@@ -98,6 +100,38 @@ TEST(ControlDevices, KeyMapOfBothSetsInMaskOrder) {
   EXPECT_EQ(player_controls.device[1], device_keys_two);
   EXPECT_EQ(player_controls.device[0], 0xFF) << "a player without a device reads nothing";
   set_control_device(player_controls.device[1], 0xFF);
+}
+
+}  // namespace
+
+namespace {
+
+// The key map installed, keys pressed on the game's screen reach the two
+// sets through the keyboard hook.
+TEST(ControlKeys, BothSetsThroughTheKeyboardHook) {
+  ASSERT_TRUE(host::init());
+  host::headless::reset();
+  ASSERT_EQ(initgraph(800, 600, 0xE3, 8), 1);
+  winlib::keyboard_on(0);
+  world::install_control_keys();
+  auto keys = [](std::initializer_list<std::pair<uint8_t, bool>> seq) {
+    uint64_t t = host::now_us();
+    for (auto [vk, down] : seq) host::headless::script_key(t += 1000, vk, down);
+    host::headless::advance(t + 1000 - host::now_us());
+    winlib::pump_messages();
+  };
+  keys({{0x25, true}, {0x11, true}, {'D', true}, {'W', true}});
+  EXPECT_EQ(world::read_controls(world::device_keys_one), world::control_left | world::control_fire);
+  EXPECT_EQ(world::read_controls(world::device_keys_two), world::control_right | world::control_up);
+  keys({{0x11, false}, {0x12, true}, {0x27, true}});
+  EXPECT_EQ(world::read_controls(world::device_keys_one), world::control_left | world::control_right);
+  EXPECT_EQ(world::read_controls(world::device_keys_two),
+            world::control_right | world::control_up | world::control_fire);
+  keys({{0x25, false}, {0x27, false}, {0x12, false}, {'D', false}, {'W', false}});
+  EXPECT_EQ(world::read_controls(world::device_keys_one), 0);
+  EXPECT_EQ(world::read_controls(world::device_keys_two), 0);
+  winlib::keyboard_off();
+  closegraph();
 }
 
 }  // namespace
