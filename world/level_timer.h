@@ -10,6 +10,8 @@ namespace world {
 constexpr int ticks_per_second = 60;
 // The most seconds three digits show.
 constexpr int timer_max_shown = 999;
+// Sprites the timer takes in panel_scene: the hourglass, its shadow, three digits.
+constexpr int timer_sprites = 5;
 
 struct level_timer_t {
   int32_t remaining = 0;   // ticks

@@ -24,6 +24,9 @@ enum panel_item_kind : uint8_t {
 // caption, score and lives, eight keys (one a colour), three charges and
 // the bridge.
 constexpr int panel_capacity = 17;
+// Sprites a full panel holds in panel_scene (each item and its shadow); the
+// session makes the scene players x this + timer_sprites large.
+constexpr int panel_sprites = 2 * panel_capacity;
 
 struct panel_item {
   uint8_t kind = 0;

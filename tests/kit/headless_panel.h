@@ -5,7 +5,9 @@
 #pragma once
 
 #include "tests/kit/headless_scene.h"
+#include "world/level_timer.h"
 #include "world/panel_scene.h"
+#include "world/status_panel.h"
 
 #include <map>
 #include <string>
@@ -21,8 +23,8 @@ struct text_mask {
 
 class headless_panel {
  public:
-  // Two panels of 34 sprites and the timer's 5.
-  explicit headless_panel(int capacity = 73, int free_masks = 32);
+  // Two full panels and the timer.
+  explicit headless_panel(int capacity = 2 * world::panel_sprites + world::timer_sprites, int free_masks = 32);
   ~headless_panel();
   headless_panel(const headless_panel&) = delete;
   headless_panel& operator=(const headless_panel&) = delete;

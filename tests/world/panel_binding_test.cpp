@@ -35,7 +35,7 @@ class PanelBinding : public SpriteTest {
       const int k = (i - 32) % 64;
       rle_mask(set.masks[i], std::vector<uint8_t>(k + 1, 7), k + 1, 1, 0, 0);
     }
-    ASSERT_EQ(i_session::create(scene, nullptr, 73, 0), 1);
+    ASSERT_EQ(i_session::create(scene, nullptr, 2 * panel_sprites + timer_sprites, 0), 1);
     i_session::attach(scene, set);
     binding.sprites.scene = &scene;
     before = bind_panel_scene(nullptr);

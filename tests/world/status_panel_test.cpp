@@ -2,6 +2,7 @@
 // shows and where, the running score, lives, keys and the packed icon row.
 #include "tests/kit/fatal_trap.h"
 #include "tests/kit/level_panels.h"
+#include "world/level_timer.h"
 #include "world/policy.h"
 #include "world/status_panel.h"
 
@@ -34,7 +35,7 @@ class StatusPanel : public ::testing::Test {
       if (p.items[i].laid_out) xs.push_back(item(p, i).x);
     return xs;
   }
-  int panel_sprites() const { return strip.scene().sprites().in_use() - 5; }   // less the timer's
+  int sprites_taken() const { return strip.scene().sprites().in_use() - timer_sprites; }
 
   kit::fatal_trap trap;
   kit::level_panels strip;
@@ -93,7 +94,7 @@ TEST_F(StatusPanel, ThePlayersItemsAsThePlayerAddsThem) {
     EXPECT_TRUE(g.glow);
   }
   EXPECT_EQ(strip.scene().masks_in_use(), 6);
-  EXPECT_EQ(panel_sprites(), 10);
+  EXPECT_EQ(sprites_taken(), 10);
 }
 
 TEST_F(StatusPanel, TheIconRowPacksByWidthAndHotSpotAndClosesUp) {
@@ -122,7 +123,7 @@ TEST_F(StatusPanel, TheIconRowPacksByWidthAndHotSpotAndClosesUp) {
 
   ASSERT_EQ(panel_remove(p, panel_key, 5), 1);
   EXPECT_EQ(row_x(p), (std::vector<int>{68 + 3 + 2, 84 + 10 + 2, 108 + 4 + 2}));
-  EXPECT_EQ(panel_sprites(), 8);
+  EXPECT_EQ(sprites_taken(), 8);
 }
 
 TEST_F(StatusPanel, TheScoreRunsOnInOneItem) {
@@ -139,7 +140,7 @@ TEST_F(StatusPanel, TheScoreRunsOnInOneItem) {
   EXPECT_EQ(strip.scene().text(item(p, 2).mask).text, "200");
   EXPECT_EQ(item(p, 2).x, 20 + 154 + 18 / 2);
   EXPECT_EQ(strip.scene().masks_in_use(), 4) << "the old score's masks are given back";
-  EXPECT_EQ(panel_sprites(), 6);
+  EXPECT_EQ(sprites_taken(), 6);
   // The total is shown as an unsigned number.
   panel_add(p, panel_score, -201);
   EXPECT_EQ(strip.scene().text(item(p, 2).mask).text, "4294967295");
@@ -155,7 +156,7 @@ TEST_F(StatusPanel, LivesShowUpToNine) {
     EXPECT_EQ(item(p, 0).mask, big_icon(16 + c[1])) << c[0];
     EXPECT_EQ(shade(p, 0).mask, 1100 + 16 + c[1]) << c[0];
   }
-  EXPECT_EQ(panel_sprites(), 2);
+  EXPECT_EQ(sprites_taken(), 2);
 }
 
 TEST_F(StatusPanel, RemovingAKeyTakesTheLaterOfItsColour) {
@@ -210,21 +211,35 @@ TEST_F(StatusPanel, AFullPanelRefusesMore) {
   for (int c = 0; c < 3; ++c) ASSERT_EQ(panel_add(p, panel_charge, c), 1) << c;
   ASSERT_EQ(panel_add(p, panel_bridge, 0), 1) << "everything a player can carry fits";
   ASSERT_EQ(p.count, panel_capacity);
-  const int sprites = panel_sprites();
+  const int sprites = sprites_taken();
   EXPECT_EQ(panel_add(p, panel_charge, 4), 0);
   EXPECT_EQ(p.count, panel_capacity);
-  EXPECT_EQ(panel_sprites(), sprites) << "nothing taken for a refused item";
+  EXPECT_EQ(sprites_taken(), sprites) << "nothing taken for a refused item";
   // Score and lives still replace their items on a full panel.
   EXPECT_EQ(panel_add(p, panel_score, 10), 1);
   EXPECT_EQ(panel_add(p, panel_lives, 2), 1);
   EXPECT_EQ(p.count, panel_capacity);
-  EXPECT_EQ(panel_sprites(), sprites);
+  EXPECT_EQ(sprites_taken(), sprites);
   std::set<int> slots;
   for (int i = 0; i < p.count; ++i) {
     slots.insert(p.items[i].item_sprite);
     slots.insert(p.items[i].shadow_sprite);
   }
   EXPECT_EQ(int(slots.size()), 2 * panel_capacity);
+}
+
+TEST_F(StatusPanel, TwoFullPanelsAndTheTimerFitTheScene) {
+  // The kit's scene is as large as the session makes panel_scene.
+  ASSERT_EQ(strip.scene().sprites().in_use(), timer_sprites);
+  for (int n = 0; n < 2; ++n) {
+    status_panel& p = strip.panel(n);
+    for (int c = 0; c < 8; ++c) panel_add(p, panel_key, c);
+    for (int c = 0; c < 3; ++c) panel_add(p, panel_charge, c);
+    for (panel_item_kind k : {panel_number, panel_lives, panel_name, panel_caption, panel_score, panel_bridge})
+      panel_add(p, k, 0, "Jo");
+    ASSERT_EQ(p.count, panel_capacity);
+  }
+  EXPECT_EQ(strip.scene().sprites().in_use(), 2 * panel_sprites + timer_sprites);
 }
 
 TEST_F(StatusPanel, UnboundPanelSceneIsFatal) {
