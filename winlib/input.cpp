@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint8_t vk_tab = 0x09, vk_pause = 0x13, vk_escape = 0x1B, vk_space = 0x20;
 constexpr uint8_t vk_snapshot = 0x2C, vk_delete = 0x2E, vk_alt = 0x12;
+constexpr uint8_t unwatched = 0xFF;   // a key-map entry watching nothing
 
 win32::HHOOK hook = nullptr;
 
@@ -67,7 +68,8 @@ win32::LRESULT keyboard_hook(int code, win32::WPARAM wparam, win32::LPARAM lpara
     else if (vk == last_key && vk != vk_pause)   // Pause stays until read
       last_key = no_key;
   }
-  for (int i = 0; i < 16; ++i) {
+  // A key arriving with the code of an unwatched entry sets no bit.
+  for (int i = 0; i < 16 && vk != unwatched; ++i) {
     if (key_map[i] != vk) continue;
     key_mask = down ? (key_mask | 1u << i) : (key_mask & ~(1u << i));
   }
@@ -111,7 +113,7 @@ int keyboard_is_on() { return keyboard_wanted() ? 1 : 0; }
 
 void set_keymap(const uint8_t map[16]) {
   for (int i = 0; i < 16; ++i)
-    if (map[i] != 0xFF) key_map[i] = map[i];
+    if (map[i] != unwatched) key_map[i] = map[i];
 }
 
 void set_keymap(const int8_t map[16]) {

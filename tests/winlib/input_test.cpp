@@ -100,6 +100,10 @@ TEST_F(Input, ModifiersAndKeyMaskBits) {
   keys({{vk_shift, false}, {vk_ctrl, false}, {0xDE, false}, {vk_left, false}});
   EXPECT_EQ(key_mask, 0u);
   EXPECT_EQ(key_modifiers, 0);
+  // The code that marks an unwatched bit is no key of its own.
+  keys({{0xFF, true}});
+  EXPECT_EQ(key_mask, 0u);
+  keys({{0xFF, false}});
   // A -1 entry keeps the key already watched.
   const int8_t keep[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   set_keymap(keep);
