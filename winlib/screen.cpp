@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -434,6 +435,11 @@ int initgraph(int width, int height, int flags, int bpp) {
   set_target_size(graph_state.width, graph_state.height);
   dirty_reset();
   graph_open = true;
+  // A program that ends without the normal end's clean-ups still closes the
+  // screen at exit, before the host and DirectDraw objects made up to now
+  // are destroyed (graph_auto_def alone would run after them).
+  static const bool at_exit = std::atexit(closegraph) == 0;
+  (void)at_exit;
   return 1;
 }
 

@@ -20,9 +20,10 @@ struct class_table {
   ATOM next_atom = 0xC000;
 };
 
+// Never destroyed, like the window table.
 class_table& classes() {
-  static class_table t;
-  return t;
+  static class_table* t = new class_table;
+  return *t;
 }
 
 ATOM register_class(const char* name, WNDPROC proc) {

@@ -22,9 +22,10 @@ struct menu_table {
   uintptr_t next = 0x300;
 };
 
+// Never destroyed, like the window table.
 menu_table& table() {
-  static menu_table t;
-  return t;
+  static menu_table* t = new menu_table;
+  return *t;
 }
 
 uintptr_t key_of(const void* h) { return reinterpret_cast<uintptr_t>(h); }

@@ -20,9 +20,10 @@ struct queue_table {
   std::map<std::thread::id, thread_queue> queues;
 };
 
+// Never destroyed, like the window table.
 queue_table& queues() {
-  static queue_table t;
-  return t;
+  static queue_table* t = new queue_table;
+  return *t;
 }
 
 constexpr uint8_t VK_LMENU = 0xA4, VK_RMENU = 0xA5, VK_F10 = 0x79;

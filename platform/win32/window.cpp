@@ -15,9 +15,10 @@ struct window_table {
   uintptr_t next = 0x100;
 };
 
+// Never destroyed: the screen's static clean-up closes its window at exit.
 window_table& table() {
-  static window_table t;
-  return t;
+  static window_table* t = new window_table;
+  return *t;
 }
 
 uintptr_t key_of(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }

@@ -76,6 +76,25 @@ TEST_P(ProgramEndDeathTest, ClosingTheGameWindowEndsWithZero) {
   }
 }
 
+// A program that ends with the screen still open and without the normal
+// end's clean-ups (the run time's exit alone) closes it at exit all the same.
+TEST_P(ProgramEndDeathTest, AScreenLeftOpenClosesAtAPlainExit) {
+  EXPECT_EXIT(
+      {
+        const bool full = screen_flags & graph_fullscreen;
+        initgraph(full ? 800 : 320, full ? 600 : 280, screen_flags, 8);
+        press_close_button();
+        winlib::clock_wait(winlib::clock_tick, 0);   // messages are waiting at the end
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0),
+      testing::AllOf(testing::Not(testing::HasSubstr("Sanitizer")),
+                     testing::Not(testing::HasSubstr("runtime error"))));
+  if (!(screen_flags & graph_fullscreen)) {
+    EXPECT_EQ(working_folder::bytes("app_wnd0.ini").size(), 10u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ProgramEndDeathTest, testing::Values(0xE3, 0x102, 0x001),
                          [](const testing::TestParamInfo<int>& p) {
                            return p.param == 0xE3 ? std::string("Game")
