@@ -2,6 +2,7 @@
 
 #include "fixtures/pcx_writer.h"
 #include "fixtures/temp_folder.h"
+#include "winlib/palette.h"
 #include "winlib/picture.h"
 
 namespace {
@@ -76,6 +77,103 @@ TEST_F(PictureTest, ALostSurfaceIsFilledAgain) {
   picture::draw(p, 0, 0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) ASSERT_EQ(px(x, y), pic[y * 8 + x]);
+}
+
+TEST_F(PictureTest, LockGivesThePixelsAndUnlockKeepsWhatWasWritten) {
+  const fixtures::bytes pic = sprite_pixels(9, 5, 2);
+  picture p;
+  EXPECT_EQ(picture::lock(p, nullptr, nullptr, nullptr), nullptr) << "a closed picture";
+  ASSERT_EQ(picture::open(p, write(fixtures::pcx_write8(9, 5, pic, palette())).c_str(), 0), 1);
+  uint8_t* address = nullptr;
+  int32_t pitch = 0;
+  int bpp = 0;
+  ddraw::DDSURFACEDESC* handle = picture::lock(p, &address, &pitch, &bpp);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(bpp, 1);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 9; ++x) ASSERT_EQ(address[y * pitch + x], pic[y * 9 + x]) << x << "," << y;
+  address[pitch + 2] = 77;
+  picture::unlock(p, handle);
+  // What was written survives a lost surface.
+  p.surface->lose();
+  picture::draw(p, 0, 0);
+  EXPECT_EQ(px(2, 1), 77);
+  EXPECT_EQ(px(3, 1), pic[9 + 3]);
+  handle = picture::lock(p, nullptr, nullptr, nullptr);
+  ASSERT_NE(handle, nullptr) << "every out argument may be null";
+  picture::unlock(p, handle);
+}
+
+TEST_F(PictureTest, TwentyFourBitFilesKeepTheirFormatWhenAskedTo) {
+  fixtures::bytes rgb;
+  for (int i = 0; i < 6 * 4; ++i)
+    for (int k = 0; k < 3; ++k) rgb.push_back(static_cast<uint8_t>(i * 10 + k));
+  picture p;
+  ASSERT_EQ(picture::open(p, write(fixtures::pcx_write24(6, 4, rgb)).c_str(), picture_file_format), 1);
+  EXPECT_EQ(p.bpp, 3);
+  EXPECT_TRUE(p.palette.empty());
+  uint8_t* address = nullptr;
+  int32_t pitch = 0;
+  ddraw::DDSURFACEDESC* handle = picture::lock(p, &address, &pitch, nullptr);
+  ASSERT_NE(handle, nullptr);
+  for (int y = 0; y < 4; ++y)
+    for (int b = 0; b < 18; ++b) ASSERT_EQ(address[y * pitch + b], rgb[y * 18 + b]) << b << "," << y;
+  picture::unlock(p, handle);
+}
+
+TEST_F(PictureTest, RemapsToAnotherPaletteAndIntoTheSharedOne) {
+  const std::vector<uint8_t> source = window_test_palette();
+  const fixtures::bytes pic = sprite_pixels(12, 6, 5);
+  picture p;
+  EXPECT_EQ(picture::remap(p), 0) << "a closed picture";
+  ASSERT_EQ(picture::open(p, write(fixtures::pcx_write8(12, 6, pic, source)).c_str(), 0), 1);
+  // The target holds colour c at entry 256 - c.
+  std::vector<uint8_t> target_pal(768, 0);
+  for (int e = 1; e < 256; ++e)
+    for (int k = 0; k < 3; ++k) target_pal[3 * e + k] = source[3 * (256 - e) + k];
+  picture::remap_range(p, nullptr);
+  picture::remap_range(p, target_pal.data());
+  EXPECT_EQ(p.palette, target_pal);
+  picture::draw(p, 0, 0);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const uint8_t c = pic[y * 12 + x];
+      ASSERT_EQ(px(x, y), c ? 256 - c : 0) << x << "," << y;
+    }
+  // Into the shared palette of a full screen: every shown entry holds the
+  // colour the picture gave its pixel.
+  graph_open = true;
+  graph_state.fullscreen = 1;
+  graph_state.first_usable = 1;
+  graph_state.usable_count = 254;
+  palette_pool_reset();
+  ASSERT_EQ(picture::remap(p), 1);
+  picture::draw(p, 0, 0);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const uint8_t c = pic[y * 12 + x];
+      if (c == 0) continue;
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(pool_palette[3 * px(x, y) + k], source[3 * c + k]) << x << "," << y;
+    }
+  EXPECT_EQ(picture::release_shared(p), 1);
+  EXPECT_EQ(picture::release_shared(p), 0);
+  palette_pool_reset();
+}
+
+TEST_F(PictureTest, AnEightBitWindowFitsThePictureIntoItsEntries) {
+  window_screen();
+  const std::vector<uint8_t> source = window_test_palette();
+  const fixtures::bytes pic = sprite_pixels(12, 6, 1);
+  picture p;
+  ASSERT_EQ(picture::open(p, write(fixtures::pcx_write8(12, 6, pic, source)).c_str(), 0), 1);
+  EXPECT_EQ(p.state, picture_screen_format);
+  uint8_t fitted[768];
+  fit_window_palette(nullptr, fitted, source.data());
+  EXPECT_EQ(p.palette, std::vector<uint8_t>(fitted, fitted + 768));
+  picture::draw(p, 0, 0);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(px(x, y), window_index(pic[y * 12 + x])) << x << "," << y;
+  EXPECT_EQ(palette_range.first, 10) << "the range pushed for the fitting is popped again";
 }
 
 }  // namespace

@@ -37,12 +37,7 @@ class SpriteTest : public ::testing::Test {
     graph_state.draw_target = target;
     graph_state.bgnd = bgnd;
     screen_format.bpp = 1;
-    // No screen is open: colour matching may use every entry but 0, whatever
-    // range an earlier screen left behind.
-    graph_open = false;
-    graph_state.fullscreen = 0;
-    graph_state.first_usable = graph_state.usable_count = 0;
-    set_palrange(1, 255);
+    no_screen();
     set_target_size(W, H);
     set_palrange(1, 255);   // as at load; a screen opened before leaves its own
     fill(bgnd, [](int x, int y) { return background(x, y); });
@@ -52,12 +47,31 @@ class SpriteTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    no_screen();
     draw_state_reset();
     graph_state.draw_target = graph_state.bgnd = nullptr;
     graph_state.ddraw = nullptr;
     if (target) target->Release();
     if (bgnd) bgnd->Release();
     if (dd) dd->Release();
+  }
+
+  // No screen is open: colour matching may use every entry but 0, whatever
+  // range an earlier screen left behind.
+  static void no_screen() {
+    graph_open = false;
+    graph_state.fullscreen = 0;
+    graph_state.first_usable = graph_state.usable_count = 0;
+    set_palrange(1, 255);
+  }
+
+  // An 8-bit window as initgraph leaves it: only entries 10-245 are shown.
+  static void window_screen() {
+    graph_open = true;
+    graph_state.fullscreen = 0;
+    graph_state.first_usable = 10;
+    graph_state.usable_count = 236;
+    set_palrange(10, 236);
   }
 
   static uint8_t background(int x, int y) { return static_cast<uint8_t>(200 + (x + 3 * y) % 50); }
@@ -136,6 +150,20 @@ class SpriteTest : public ::testing::Test {
   ddraw::IDirectDrawSurface3* target = nullptr;
   ddraw::IDirectDrawSurface3* bgnd = nullptr;
 };
+
+// A palette of distinct colours in entries 1-150 and black above them. Fitted
+// into a window, entries 10-150 stay and entries 1-9 move to the first black
+// entries, 151-159; window_index(p) says where colour p ends up.
+inline std::vector<uint8_t> window_test_palette() {
+  std::vector<uint8_t> pal(768, 0);
+  for (int i = 1; i <= 150; ++i) {
+    pal[3 * i] = static_cast<uint8_t>(i);
+    pal[3 * i + 1] = static_cast<uint8_t>(255 - i);
+    pal[3 * i + 2] = 7;
+  }
+  return pal;
+}
+inline uint8_t window_index(uint8_t p) { return p == 0 ? 0 : p < 10 ? static_cast<uint8_t>(150 + p) : p; }
 
 // A mask pattern: opaque pixels of distinct values with holes (0) in it.
 inline std::vector<uint8_t> sprite_pixels(int w, int h, int seed = 0) {

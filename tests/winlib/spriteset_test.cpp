@@ -217,6 +217,29 @@ TEST_F(SpritesetTest, RemapsIntoTheSharedPalette) {
   graph_state.first_usable = graph_state.usable_count = 0;
 }
 
+TEST_F(SpritesetTest, AnEightBitWindowFitsTheSetIntoItsEntries) {
+  window_screen();
+  const std::vector<uint8_t> source = window_test_palette();
+  uint8_t fitted[768];
+  fit_window_palette(nullptr, fitted, source.data());
+  for (bool rle : {true, false}) {
+    fixtures::sman_set file;
+    file.rle = rle;
+    for (int i = 0; i < 3; ++i) file.sprites.push_back(fixtures::sman_sprite_from(pixels(i), 6 + i, 4, i, 1, rle));
+    file.palette = fixtures::bytes(source.begin(), source.end());
+    const std::string path = dir / ("window" + std::to_string(rle) + ".spr");
+    ASSERT_TRUE(fixtures::write_file(path, fixtures::sman_write(file)));
+    spriteset s;
+    ASSERT_EQ(spriteset::load(s, path.c_str()), 1);
+    EXPECT_EQ(s.palette, std::vector<uint8_t>(fitted, fitted + 768));
+    EXPECT_EQ(palette_range.first, 10) << "the range pushed for the fitting is popped again";
+    fill(target, [](int x, int y) { return background(x, y); });
+    spritemask::draw(s.masks[2], 12, 11);
+    EXPECT_EQ(screen(), expect(pixels(2), 8, 4, 10, 10, [](uint8_t p, uint8_t) { return window_index(p); }))
+        << (rle ? "rle" : "raw");
+  }
+}
+
 TEST_F(SpritesetTest, GrabClipsToTheTargetAndPutsBack) {
   spritemask m;
   EXPECT_EQ(spritemask::grab(m, 0, 0, 8, 8, 0, 0, 0), 0);
