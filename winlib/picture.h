@@ -3,6 +3,7 @@
 // pcx_read, which decodes a PCX file into memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +13,8 @@
 namespace winlib {
 
 // Reads a whole file through the archive layer; false when it cannot be
-// opened or read.
-bool arc_read_whole(const char* name, std::vector<uint8_t>& out);
+// opened or read, or holds more than `limit` bytes.
+bool arc_read_whole(const char* name, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
 
 // Decodes a PCX file read through the archive layer: 1 with the picture in
 // `out`; 0 (out empty) for a missing, short or undecodable file.
