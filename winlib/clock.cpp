@@ -6,6 +6,7 @@
 #include "data/archive.h"
 #include "platform/win32/perf.h"
 #include "winlib/app_frame.h"
+#include "winlib/fade.h"
 #include "winlib/graph_state.h"
 
 namespace winlib {
@@ -88,6 +89,7 @@ int32_t clock_wait(int32_t until, int32_t cap) {
   int32_t t;
   do {
     pump_messages();
+    palstream_check();
     now = read_counter();
     t = clock_scale(since_start(now), speed_index());
   } while (t < until);

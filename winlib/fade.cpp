@@ -28,7 +28,7 @@ std::atomic<int> guard{guard_free};
 int main_depth = 0;   // main thread only: nested raises
 
 // A DirectDraw failure met by a tick. The tick cannot end the program from
-// the timer thread; the main thread reports it at its next fade call.
+// the timer thread; the main thread reports it (palstream_check).
 std::atomic<int32_t> tick_error{0};
 
 void raise_guard() {
@@ -50,10 +50,6 @@ struct guard_scope {
   guard_scope(const guard_scope&) = delete;
   guard_scope& operator=(const guard_scope&) = delete;
 };
-
-void report_tick_error() {
-  if (int32_t e = tick_error.load()) palette_detail::fatal("palstream_morph", e);
-}
 
 bool valid(int stream) { return stream >= 0 && stream < palstream_count; }
 
@@ -101,9 +97,13 @@ palstream::~palstream() {
 
 win32::UINT palstream_timer() { return timer_id; }
 
+void palstream_check() {
+  if (int32_t e = tick_error.load()) palette_detail::fatal("palstream_morph", e);
+}
+
 int palstream_start(int stream, int32_t duration, int32_t amount, int first, int count, int r, int g,
                     int b, intptr_t mode) {
-  report_tick_error();
+  palstream_check();
   if (duration <= 0 || !valid(stream)) return 0;
   palstream& s = palstreams[stream];
   if (s.steps_left.load() != 0) return 0;
@@ -178,11 +178,11 @@ int palstream_grey(int stream, int32_t duration, int32_t amount, int first, int 
 void palstream_wait(int stream) {
   if (!valid(stream)) return;
   while (palstreams[stream].steps_left.load() > 0) {
-    report_tick_error();
+    palstream_check();
     pump_messages();
     win32::timeGetTime();   // a poll: the clock moves on towards the next tick
   }
-  report_tick_error();
+  palstream_check();
 }
 
 void palstream_stop(int stream) {

@@ -53,6 +53,12 @@ void palstream_stop(int stream);
 void palstream_morph(win32::UINT id, win32::UINT msg, win32::DWORD_PTR user, win32::DWORD_PTR,
                      win32::DWORD_PTR);
 
+// Ends the program with the DirectDraw error a tick met, if one did. The
+// main thread checks when it starts or waits for a fade and at every clock
+// wait, so a failure on the timer thread ends the program even while no
+// fade is waited for.
+void palstream_check();
+
 // The running timer's id, 0 when none runs.
 win32::UINT palstream_timer();
 

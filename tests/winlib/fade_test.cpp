@@ -8,6 +8,7 @@
 
 #include "platform/host/headless.h"
 #include "tests/winlib/test_screen.h"
+#include "winlib/clock.h"
 #include "winlib/palette.h"
 
 using namespace winlib;
@@ -205,6 +206,24 @@ TEST(FadeDeathTest, TickFailureEndsTheProgramFromTheMainThread) {
         palstream_morph(0, 0, 0, 0, 0);   // later ticks leave the streams alone
         if (palstreams[0].steps_left.load() != left) std::_Exit(3);
         palstream_wait(0);
+        std::_Exit(4);
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+// A screen that runs its frames without waiting for the fade ends as well:
+// the clock's wait reports the failure.
+TEST(FadeDeathTest, TickFailureEndsTheProgramAtTheNextClockWait) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::init();
+        host::headless::reset();
+        test_screen::open_full();
+        palstream_black(0, 0x8000, 0x10000, 1, 254);
+        host::fault_arm("ddraw.SetEntries", int(0x80004005u), -1);
+        std::thread([] { palstream_morph(0, 0, 0, 0, 0); }).join();
+        clock_wait(0, 0);
         std::_Exit(4);
       },
       ::testing::ExitedWithCode(255), "");
