@@ -15,26 +15,34 @@ namespace winlib {
 namespace {
 
 // Copies the kept pixels into the locked surface, row by row.
+void copy_kept(const spritemask& m, const ddraw::DDSURFACEDESC& desc) {
+  if (m.kept == nullptr) return;
+  const size_t row = static_cast<size_t>(m.width) * m.bpp;
+  for (int y = 0; y < m.height; ++y)
+    std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, m.kept + y * row, row);
+}
+
 void fill_surface(spritemask& m) {
   if (m.width == 0 || m.height == 0) return;
   ddraw::DDSURFACEDESC desc;
   if (!spritemask::lock(m, &desc)) return;
-  const size_t row = static_cast<size_t>(m.width) * m.bpp;
-  for (int y = 0; y < m.height; ++y)
-    std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, m.kept + y * row, row);
+  copy_kept(m, desc);
   spritemask::unlock(m, &desc);
 }
 
 // A DirectDraw call of a surface mask: busy is tried again, lost restores
-// the surface (and refills it) and tries again, anything else is fatal.
+// the surface and tries again, anything else is fatal. True when the surface
+// was restored on the way (its pixels are then gone).
 template <class Call>
-void surface_call(spritemask& m, const char* operation, Call&& call) {
+bool surface_call(spritemask& m, const char* operation, Call&& call) {
+  bool restored = false;
   for (;;) {
     const win32::HRESULT hr = call();
-    if (hr == ddraw::DD_OK) return;
+    if (hr == ddraw::DD_OK) return restored;
     if (hr == ddraw::DDERR_SURFACEBUSY) continue;
     if (hr == ddraw::DDERR_SURFACELOST) {
       m.surface()->Restore();
+      restored = true;
       continue;
     }
     ddraw_fatal(operation, hr);
@@ -137,9 +145,11 @@ int spritemask::lock(spritemask& m, ddraw::DDSURFACEDESC* desc) {
     return 1;
   }
   if (m.storage != storage_surface) return 0;
-  surface_call(m, "spritemask::lock", [&] {
-    return m.surface()->Lock(nullptr, desc, ddraw::DDLOCK_WAIT, nullptr);
-  });
+  // A surface restored on the way is filled again, so a reader of the
+  // locked pixels never sees them lost.
+  if (surface_call(m, "spritemask::lock",
+                   [&] { return m.surface()->Lock(nullptr, desc, ddraw::DDLOCK_WAIT, nullptr); }))
+    copy_kept(m, *desc);
   return 1;
 }
 

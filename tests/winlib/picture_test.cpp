@@ -73,7 +73,7 @@ TEST_F(PictureTest, ALostSurfaceIsFilledAgain) {
   const fixtures::bytes pic = sprite_pixels(8, 8, 1);
   picture p;
   ASSERT_EQ(picture::open(p, write(fixtures::pcx_write8(8, 8, pic, palette())).c_str(), 0), 1);
-  p.surface->lose();
+  lose_pixels(p.surface);
   picture::draw(p, 0, 0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) ASSERT_EQ(px(x, y), pic[y * 8 + x]);
@@ -95,7 +95,7 @@ TEST_F(PictureTest, LockGivesThePixelsAndUnlockKeepsWhatWasWritten) {
   address[pitch + 2] = 77;
   picture::unlock(p, handle);
   // What was written survives a lost surface.
-  p.surface->lose();
+  lose_pixels(p.surface);
   picture::draw(p, 0, 0);
   EXPECT_EQ(px(2, 1), 77);
   EXPECT_EQ(px(3, 1), pic[9 + 3]);

@@ -97,6 +97,13 @@ class SpriteTest : public ::testing::Test {
     s->Unlock(nullptr);
   }
 
+  // What a display does to a surface it loses: the pixels go, and the
+  // surface answers DDERR_SURFACELOST until it is restored.
+  static void lose_pixels(ddraw::IDirectDrawSurface3* s) {
+    fill(s, [](int, int) { return 0; });
+    s->lose();
+  }
+
   uint8_t px(int x, int y) const { return target->bytes()[static_cast<size_t>(y) * target->pitch() + x]; }
 
   // The target as rows, for comparing whole pictures.

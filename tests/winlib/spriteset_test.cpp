@@ -89,7 +89,7 @@ TEST_F(SpritesetTest, SetsWithAPaletteTakeTheScreensDepth) {
 TEST_F(SpritesetTest, ALostMaskSurfaceIsFilledAgain) {
   spriteset s;
   ASSERT_EQ(spriteset::load(s, write_set(false, false).c_str()), 1);
-  s.masks[2].surface()->lose();
+  lose_pixels(s.masks[2].surface());
   check_mask(s.masks[2], 2, 20, 20);
   ddraw::test::lose_all_surfaces();
   restore_surfaces(true);  // the screen's owner brings its own surfaces back

@@ -76,6 +76,8 @@ TEST_F(TextTest, SurfaceGlyphsKernLikePackedOnes) {
   spriteset raw;
   ASSERT_EQ(spriteset::load(raw, path.c_str()), 1);
   ASSERT_EQ(raw.masks[0].storage, storage_surface);
+  // Glyph surfaces the display lost are measured from their pixels all the same.
+  for (spritemask& m : raw.masks) lose_pixels(m.surface());
   ASSERT_EQ(setfont(raw), 1);
   EXPECT_EQ(text_width("AV"), 15);
   EXPECT_EQ(text_width("T H"), 25);
