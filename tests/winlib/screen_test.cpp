@@ -375,6 +375,18 @@ TEST_F(Screen, SoftwareCopyWithBusyAndLostSurfaces) {
   EXPECT_EQ(graph_state.primary->IsLost(), DD_OK);
 }
 
+// The software copy also serves a flip chain, whose back buffer is the draw
+// target: both are locked at once, and both are let go.
+TEST_F(Screen, SoftwareCopyFromTheBackBufferOfAFlipChain) {
+  ASSERT_EQ(initgraph(64, 48, 0x041, 8), 1);
+  EXPECT_EQ(dodraws, dodraws_full_soft);
+  rectangle(8, 8, 4, 4, 4);
+  dodraws();
+  EXPECT_EQ(shown()[9 * 64 + 9], 4);
+  EXPECT_FALSE(graph_state.primary->locked());
+  EXPECT_FALSE(graph_state.draw_target->locked());
+}
+
 TEST_F(Screen, WindowBlitWithALostSurface) {
   ASSERT_EQ(initgraph(64, 32, 0x102, 0), 1);
   rectangle(5, 3, 2, 1, 0xABCDEF);   // widened to words and row pairs
