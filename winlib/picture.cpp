@@ -37,24 +37,38 @@ int pcx_read(const char* name, common::pcx_image& out) {
 
 namespace {
 
-// Copies the kept pixels into the picture's surface.
-bool fill(picture& p) {
-  ddraw::DDSURFACEDESC desc;
-  win32::HRESULT hr;
-  while ((hr = p.surface->Lock(nullptr, &desc, ddraw::DDLOCK_WAIT | ddraw::DDLOCK_WRITEONLY, nullptr)) ==
-         ddraw::DDERR_SURFACEBUSY) {
+// Locks the picture's surface: busy is waited for, a lost surface is
+// restored (*restored set: its pixels are gone) and locked again.
+win32::HRESULT lock_surface(picture& p, ddraw::DDSURFACEDESC* desc, ddraw::DWORD flags, bool* restored) {
+  for (;;) {
+    win32::HRESULT hr = p.surface->Lock(nullptr, desc, flags, nullptr);
+    if (hr == ddraw::DDERR_SURFACEBUSY) continue;
+    if (hr != ddraw::DDERR_SURFACELOST) return hr;
+    if ((hr = p.surface->Restore()) != ddraw::DD_OK) return hr;
+    *restored = true;
   }
-  if (hr != ddraw::DD_OK) return false;
+}
+
+void copy_kept(const picture& p, const ddraw::DDSURFACEDESC& desc) {
   const size_t row = static_cast<size_t>(p.width) * p.bpp;
   for (int y = 0; y < p.height; ++y)
     std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, p.kept.data() + y * row, row);
+}
+
+// Copies the kept pixels into the picture's surface.
+win32::HRESULT fill(picture& p) {
+  ddraw::DDSURFACEDESC desc;
+  bool restored = false;
+  const win32::HRESULT hr = lock_surface(p, &desc, ddraw::DDLOCK_WAIT | ddraw::DDLOCK_WRITEONLY, &restored);
+  if (hr != ddraw::DD_OK) return hr;
+  copy_kept(p, desc);
   p.surface->Unlock(nullptr);
-  return true;
+  return ddraw::DD_OK;
 }
 
 void pass_through(picture& p, const uint8_t* table) {
   for (uint8_t& v : p.kept) v = table[v];
-  if (!fill(p)) ddraw_fatal("picture::remap", ddraw::DDERR_SURFACELOST);
+  if (win32::HRESULT hr = fill(p); hr != ddraw::DD_OK) ddraw_fatal("picture::remap", hr);
 }
 
 void make_surface(picture& p, bool own_format) {
@@ -80,7 +94,7 @@ void make_surface(picture& p, bool own_format) {
   first->Release();
   if (hr != ddraw::DD_OK) ddraw_fatal("picture::open", hr);
   p.surface = static_cast<ddraw::IDirectDrawSurface3*>(third);
-  if (!fill(p)) ddraw_fatal("picture::open", ddraw::DDERR_SURFACELOST);
+  if (hr = fill(p); hr != ddraw::DD_OK) ddraw_fatal("picture::open", hr);
 }
 
 void attach_own_palette(picture& p) {
@@ -195,13 +209,12 @@ int picture::release_shared(picture& p) { return palette_pool_free(reinterpret_c
 ddraw::DDSURFACEDESC* picture::lock(picture& p, uint8_t** address, int32_t* pitch, int* bpp) {
   if (!is_open(p)) return nullptr;
   auto* desc = new ddraw::DDSURFACEDESC;
-  win32::HRESULT hr;
-  while ((hr = p.surface->Lock(nullptr, desc, ddraw::DDLOCK_WAIT, nullptr)) == ddraw::DDERR_SURFACEBUSY) {
-  }
-  if (hr != ddraw::DD_OK) {
+  bool restored = false;
+  if (lock_surface(p, desc, ddraw::DDLOCK_WAIT, &restored) != ddraw::DD_OK) {
     delete desc;
     return nullptr;
   }
+  if (restored) copy_kept(p, *desc);  // the caller never sees lost pixels
   if (address) *address = static_cast<uint8_t*>(desc->lpSurface);
   if (pitch) *pitch = desc->lPitch;
   if (bpp) *bpp = p.bpp;

@@ -102,6 +102,13 @@ TEST_F(PictureTest, LockGivesThePixelsAndUnlockKeepsWhatWasWritten) {
   handle = picture::lock(p, nullptr, nullptr, nullptr);
   ASSERT_NE(handle, nullptr) << "every out argument may be null";
   picture::unlock(p, handle);
+  // A surface lost before the lock is restored and filled again first.
+  lose_pixels(p.surface);
+  handle = picture::lock(p, &address, &pitch, nullptr);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(address[pitch + 2], 77);
+  EXPECT_EQ(address[pitch + 3], pic[9 + 3]);
+  picture::unlock(p, handle);
 }
 
 TEST_F(PictureTest, TwentyFourBitFilesKeepTheirFormatWhenAskedTo) {
@@ -132,6 +139,7 @@ TEST_F(PictureTest, RemapsToAnotherPaletteAndIntoTheSharedOne) {
   for (int e = 1; e < 256; ++e)
     for (int k = 0; k < 3; ++k) target_pal[3 * e + k] = source[3 * (256 - e) + k];
   picture::remap_range(p, nullptr);
+  lose_pixels(p.surface);  // a surface lost before a remap is no error
   picture::remap_range(p, target_pal.data());
   EXPECT_EQ(p.palette, target_pal);
   picture::draw(p, 0, 0);
