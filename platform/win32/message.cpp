@@ -164,10 +164,15 @@ void deliver(const host::event& e) {
     case host::event_type::close:
       if (target) post_here(target, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
-    case host::event_type::activate:
+    case host::event_type::activate: {
+      const bool was_active = app_active();
       set_app_active(true);
       if (target && GetFocus() != target) SetFocus(target);
+      // The system offers the window gaining the focus its chance to realise
+      // its own palette again.
+      if (target && !was_active) SendMessage(target, WM_QUERYNEWPALETTE, 0, 0);
       break;
+    }
     case host::event_type::deactivate:
       set_app_active(false);
       break;

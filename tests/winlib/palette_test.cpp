@@ -114,6 +114,16 @@ TEST_F(ScreenPalette, RefreshSetsTheKeptColoursAgain) {
   EXPECT_EQ(screen()[3 * 254 + 2], 255);
 }
 
+TEST_F(ScreenPalette, AWindowGainingTheFocusAgainGetsItsColoursBack) {
+  test_screen::open_window();
+  setpal_fill(90);
+  test_screen::activate(false);
+  test_screen::scribble_palette(7);   // another program used the palette meanwhile
+  test_screen::activate(true);
+  EXPECT_EQ(screen()[3 * 10], 90);
+  EXPECT_EQ(screen()[3 * 245 + 2], 90);
+}
+
 palette colours(int non_black, int seed) {
   palette p(768, 0);
   for (int i = 1; i <= non_black && i < 256; ++i) {
