@@ -2,16 +2,14 @@
 
 #include "fixtures/bytes.h"
 #include "fixtures/pcx_writer.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -136,9 +134,8 @@ TEST(PcxDecode, RefusesBadHeaders) {
 // that lie close together, so the colours here lie far apart.)
 TEST(PcxDecode, ReadsImageMagickFiles) {
   if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "no convert";
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("korva_pcx_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  temp_folder dir;
+  ASSERT_FALSE(dir.path().empty());
   const int h = 3;
   const bytes rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 60, 60, 60,
                      10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30,
@@ -149,14 +146,14 @@ TEST(PcxDecode, ReadsImageMagickFiles) {
     int planes;
   } cases[] = {{5, "", 3}, {6, "-type palette", 1}};
   for (const file_case& c : cases) {
-    const auto in = dir / "in.ppm", out = dir / "out.pcx";
+    const std::string in = dir / "in.ppm", out = dir / "out.pcx";
     {
       std::ofstream ppm(in, std::ios::binary);
       ppm << "P6\n" << c.width << " " << h << "\n255\n";
       for (int y = 0; y < h; ++y)
         ppm.write(reinterpret_cast<const char*>(rgb.data() + y * 18), c.width * 3);
     }
-    const std::string cmd = "convert '" + in.string() + "' " + c.options + " '" + out.string() + "'";
+    const std::string cmd = "convert '" + in + "' " + c.options + " '" + out + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream f(out, std::ios::binary);
     const common::pcx_image img = decode(bytes(std::istreambuf_iterator<char>(f), {}));
@@ -174,7 +171,6 @@ TEST(PcxDecode, ReadsImageMagickFiles) {
       }
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
