@@ -46,6 +46,62 @@ TEST_F(SpriteputTest, PlainDrawInEveryClipVariant) {
   spritemask::destroy(m);
 }
 
+// Masks of 2 and 4 bytes per pixel on a screen of their depth: the plain draw
+// copies every opaque pixel whole, in every clipping variant.
+TEST_F(SpriteputTest, DeepMasksDrawPlainInEveryClipVariant) {
+  const int w = 23, h = 9, hot_x = 4, hot_y = 3;
+  const std::vector<uint8_t> shape = sprite_pixels(w, h, 6);
+  for (int bpp : {2, 4}) {
+    ddraw::DDSURFACEDESC desc;
+    desc.dwFlags = ddraw::DDSD_CAPS | ddraw::DDSD_WIDTH | ddraw::DDSD_HEIGHT | ddraw::DDSD_PIXELFORMAT;
+    desc.ddsCaps.dwCaps = ddraw::DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = W;
+    desc.dwHeight = H;
+    desc.ddpfPixelFormat = pixel_format_of(bpp);
+    ddraw::IDirectDrawSurface* made = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&desc, &made, nullptr), ddraw::DD_OK);
+    ddraw::IDirectDrawSurface3* deep = made;
+    graph_state.draw_target = deep;
+    screen_format.bpp = static_cast<uint32_t>(bpp);
+    set_target_size(W, H);
+    // Pixel p of the shape becomes bpp bytes, the first one p (0: transparent).
+    auto byte_of = [](uint8_t p, int k) { return p == 0 ? uint8_t{0} : static_cast<uint8_t>(k == 0 ? p : p * (k + 2) + k); };
+    std::vector<uint8_t> pixels;
+    for (uint8_t p : shape)
+      for (int k = 0; k < bpp; ++k) pixels.push_back(byte_of(p, k));
+    uint8_t* block = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(common::rle_pack(pixels.data(), w, h, static_cast<size_t>(w) * bpp, bpp, &block, &size));
+    spritemask m;
+    ASSERT_EQ(spritemask::create(m, block, w, h, hot_x, hot_y, w, bpp, mask_adopt_rle), 1);
+    for (const clip_case& c : clip_cases) {
+      ddraw::DDSURFACEDESC lock;
+      ASSERT_EQ(deep->Lock(nullptr, &lock, ddraw::DDLOCK_WAIT, nullptr), ddraw::DD_OK);
+      auto* bytes = static_cast<uint8_t*>(lock.lpSurface);
+      for (int y = 0; y < H; ++y)
+        for (int b = 0; b < W * bpp; ++b) bytes[y * lock.lPitch + b] = static_cast<uint8_t>(200 + (b + y) % 50);
+      std::vector<uint8_t> want(bytes, bytes + static_cast<size_t>(H) * lock.lPitch);
+      deep->Unlock(nullptr);
+      for (int v = 0; v < h; ++v)
+        for (int u = 0; u < w; ++u) {
+          const int x = c.x - hot_x + u, y = c.y - hot_y + v;
+          const uint8_t p = shape[v * w + u];
+          if (p == 0 || x < c.clip.x1 || x >= c.clip.x2 || y < c.clip.y1 || y >= c.clip.y2) continue;
+          for (int k = 0; k < bpp; ++k) want[static_cast<size_t>(y) * lock.lPitch + x * bpp + k] = byte_of(p, k);
+        }
+      clip_rect = c.clip;
+      spritemask::draw(m, c.x, c.y);
+      EXPECT_EQ(std::vector<uint8_t>(deep->bytes().begin(), deep->bytes().begin() + want.size()), want)
+          << bpp << " bytes, " << c.name;
+    }
+    spritemask::destroy(m);
+    graph_state.draw_target = target;
+    screen_format.bpp = 1;
+    set_target_size(W, H);
+    deep->Release();
+  }
+}
+
 TEST_F(SpriteputTest, OutsideTheClipDrawsNothingAndRecordsNothing) {
   spritemask m;
   rle_mask(m, sprite_pixels(8, 8), 8, 8, 0, 0);
