@@ -15,6 +15,7 @@
 #include "winlib/clock.h"
 #include "winlib/ddraw_error.h"
 #include "winlib/draw_state.h"
+#include "winlib/fade.h"
 #include "winlib/app_frame.h"
 #include "winlib/graph_state.h"
 #include "winlib/input.h"
@@ -445,6 +446,8 @@ int initgraph(int width, int height, int flags, int bpp) {
 
 void closegraph() {
   if (!graph_open) return;
+  // A fade still running would step a palette that is about to go.
+  for (int s = 0; s < winlib::palstream_count; ++s) winlib::palstream_stop(s);
   close_position_file();
   rgb_conversion.free();
   draw_state_reset();

@@ -136,6 +136,16 @@ TEST_F(Fade, BusyStartStopAndWindowRange) {
   EXPECT_EQ(half[3 * 50], kept_palette[3 * 50]);
 }
 
+TEST_F(Fade, ClosingTheScreenEndsARunningFadeFirst) {
+  test_screen::open_full();
+  ASSERT_EQ(palstream_black(0, 0x10000, 0x10000, 0, 256), 1);
+  at(100000);
+  test_screen::close();   // the palette goes; no tick may reach it afterwards
+  EXPECT_EQ(palstream_timer(), 0u);
+  EXPECT_EQ(palstreams[0].steps_left.load(), 0);
+  at(2000000);
+}
+
 TEST_F(Fade, RefusedTimerStartsNothing) {
   test_screen::open_full();
   struct { const char* point; } cases[] = {{"winmm.timeGetDevCaps"}, {"winmm.timeBeginPeriod"}, {"winmm.timeSetEvent"}};
