@@ -92,8 +92,14 @@ void spriteset::free(spriteset& s) {
 int spriteset::create(spriteset& s, int n) {
   free(s);
   if (n <= 0) return 1;
-  s.masks.resize(static_cast<size_t>(n));
-  s.groups = {0, static_cast<uint16_t>(n)};
+  if (n > UINT16_MAX) return 0;  // mask numbers are 16-bit
+  try {
+    s.masks.resize(static_cast<size_t>(n));
+    s.groups = {0, static_cast<uint16_t>(n)};
+  } catch (const std::bad_alloc&) {
+    free(s);
+    return 0;
+  }
   return 1;
 }
 

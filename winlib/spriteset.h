@@ -32,7 +32,8 @@ struct spriteset {
   static int load(spriteset& s, const char* name, int unused = 0);
   // Releases the masks the set owns, the palette and the group table.
   static void free(spriteset& s);
-  // n empty masks in one group {0, n}; n = 0 leaves the set empty.
+  // n empty masks in one group {0, n}; n = 0 leaves the set empty. 0 (the
+  // set empty) for more than 65535 masks or when memory runs out.
   static int create(spriteset& s, int n);
   // Remaps an 8-bit set with a palette onto another 768-byte palette.
   static void remap(spriteset& s, const uint8_t* palette);

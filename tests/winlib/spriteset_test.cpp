@@ -165,6 +165,8 @@ TEST_F(SpritesetTest, AppendingPastSixteenBitMaskNumbersIsRefused) {
   ASSERT_EQ(spriteset::append(all, more), 1);
   EXPECT_EQ(all.count(), 65535);
   spriteset one;
+  EXPECT_EQ(spriteset::create(one, 65536), 0);
+  EXPECT_FALSE(one.valid());
   ASSERT_EQ(spriteset::create(one, 1), 1);
   EXPECT_EQ(spriteset::append(all, one), 0);
   EXPECT_EQ(all.masks.size(), 65535u) << "the set is left as it was";
