@@ -174,18 +174,21 @@ TEST_F(SpritesetTest, AppendingPastSixteenBitMaskNumbersIsRefused) {
 }
 
 TEST_F(SpritesetTest, RemapsToAnotherPalette) {
-  spriteset s;
-  ASSERT_EQ(spriteset::load(s, write_set(true, true).c_str()), 1);
   // The target palette holds grey i at entry 255 - i (entry 0 stays black).
   std::vector<uint8_t> target_pal(768, 0);
   for (int i = 1; i < 256; ++i)
     for (int c = 0; c < 3; ++c) target_pal[(256 - i) % 256 * 3 + c] = static_cast<uint8_t>(i);
   for (int c = 0; c < 3; ++c) target_pal[c] = 0;
-  spriteset::remap(s, target_pal.data());
-  EXPECT_EQ(s.palette, target_pal);
-  fill(target, [](int x, int y) { return background(x, y); });
-  spritemask::draw(s.masks[0], 10, 11);
-  EXPECT_EQ(screen(), expect(pixels(0), 6, 4, 10, 10, [](uint8_t p, uint8_t) { return static_cast<uint8_t>(256 - p); }));
+  for (bool rle : {true, false}) {
+    spriteset s;
+    ASSERT_EQ(spriteset::load(s, write_set(rle, true).c_str()), 1);
+    spriteset::remap(s, target_pal.data());
+    EXPECT_EQ(s.palette, target_pal);
+    fill(target, [](int x, int y) { return background(x, y); });
+    spritemask::draw(s.masks[0], 10, 11);
+    EXPECT_EQ(screen(), expect(pixels(0), 6, 4, 10, 10, [](uint8_t p, uint8_t) { return static_cast<uint8_t>(256 - p); }))
+        << (rle ? "rle" : "surface");
+  }
   // A set without a palette is left as it is.
   spriteset plain;
   ASSERT_EQ(spriteset::load(plain, write_set(true, false).c_str()), 1);
