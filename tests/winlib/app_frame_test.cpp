@@ -160,7 +160,8 @@ int posting_main() {
 
 TEST_F(AppFrameTest, PumpDispatchesAndReturnsWhenEmpty) {
   win32::WNDCLASS wc;
-  static int dispatched = 0;
+  static int dispatched;
+  dispatched = 0;
   wc.lpfnWndProc = [](win32::HWND h, win32::UINT m, win32::WPARAM wp, win32::LPARAM lp) -> win32::LRESULT {
     if (m == win32::WM_USER) ++dispatched;
     return win32::DefWindowProc(h, m, wp, lp);
