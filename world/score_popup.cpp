@@ -1,0 +1,113 @@
+#include "world/score_popup.h"
+
+#include "world/fatal.h"
+#include "world/motion.h"
+#include "world/object_table.h"
+#include "world/policy.h"
+#include "world/scene.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace world {
+namespace {
+
+constexpr uint8_t alive = 1;
+constexpr int32_t rise_per_tick = 0x3333;   // 0.2 px
+constexpr int name_size = 9;
+
+const popup_scene* bound = nullptr;
+
+const popup_scene& scene() {
+  if (!bound) fatal("score popup made before its scene was bound");
+  return *bound;
+}
+
+// The popup's text into `out`. A player index the game does not have shows
+// the one-player text rather than reading past the names.
+void popup_text(const popup_scene& s, int value, char (&out)[32]) {
+  if (value >= 0) {
+    std::snprintf(out, sizeof out, "Time bonus\n%i", value);
+    return;
+  }
+  int player = value + 2;
+  if (s.players <= 1 || !s.names || player < 0 || player >= s.players) {
+    std::snprintf(out, sizeof out, "Bonus\n250");
+    return;
+  }
+  // Names are 9 bytes, not always terminated.
+  const char* name = s.names[player];
+  int length = static_cast<int>(strnlen(name, name_size));
+  std::snprintf(out, sizeof out, "%.*s\n250", length, name);
+}
+
+// Off the side columns the popup shows 3 cells inwards and a row higher;
+// it always stays clear of the top and bottom two rows.
+void popup_cell(int& x, int& row) {
+  if (x <= 1 || x >= 36) {
+    x += x <= 1 ? 3 : -3;
+    --row;
+  }
+  if (row <= 1) row = 2;
+  else if (row >= 22) row -= 2;
+}
+
+}  // namespace
+
+const popup_scene* bind_popup_scene(const popup_scene* s) {
+  const popup_scene* before = bound;
+  bound = s;
+  return before;
+}
+
+score_popup::score_popup(int cx, int cy, int value) {
+  const popup_scene& s = scene();
+  mask_slot = static_cast<int16_t>(s.getm(s.self));
+  char text[32];
+  popup_text(s, value, text);
+  s.render_text(s.self, mask_slot, text);
+
+  popup_cell(cx, cy);
+  cell_x = static_cast<int16_t>(cx);
+  cell_y = static_cast<int16_t>(cy);
+  x = fix(resting_x(cx));
+  y = fix(resting_y(cy));
+
+  sprite = static_cast<int16_t>(scene_geti());
+  sprite_record r = scene_get(sprite);
+  r.x = static_cast<int16_t>(pixels(x));
+  r.y = static_cast<int16_t>(pixels(y));
+  r.z = popup_z;
+  r.mask = static_cast<uint16_t>(mask_slot);
+  const policy::sprite_flag_bits& f = policy::sprite_flags;
+  r.flags |= f.allocated | f.visible | f.redraw;
+  scene_put(sprite, r);
+
+  state = alive;
+  timer = 0;
+}
+
+score_popup::~score_popup() {
+  if (bound) bound->freem(bound->self, mask_slot);
+  release_sprite(*this);
+}
+
+void score_popup::update() {
+  if (state != alive) return;
+  if (++timer >= popup_ticks) {
+    remove_man(this);
+    return;
+  }
+  y -= rise_per_tick;
+  sprite_record r = scene_get(sprite);
+  r.y = static_cast<int16_t>(pixels(y));
+  scene_put(sprite, r);
+}
+
+intptr_t score_popup::message(uint8_t type, intptr_t arg) {
+  if (type == msg_hit) return 0;
+  if (type == msg_query && arg >= 400 && arg <= 403) return 0;
+  return object_message(*this, type, arg);
+}
+
+}  // namespace world
