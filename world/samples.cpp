@@ -20,4 +20,10 @@ const sample_player* bind_sample_player(const sample_player* player) {
 void play_sample(int slot) { play_at(slot, sample_full_volume); }
 void play_sample_vol(int slot, int volume) { play_at(slot, volume); }
 
+bool sample_playing(int slot) { return bound && bound->playing && bound->playing(bound->self, slot); }
+
+void stop_sample(int slot) {
+  if (bound && bound->stop) bound->stop(bound->self, slot);
+}
+
 }  // namespace world

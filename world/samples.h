@@ -23,11 +23,17 @@ struct sample_player {
   void* self = nullptr;
   // Plays `slot` on a free or new voice at `volume` (sample_full_volume: as loaded).
   void (*play)(void* self, int slot, int volume) = nullptr;
+  // Whether a voice plays `slot`; stops its first voice (optional).
+  bool (*playing)(void* self, int slot) = nullptr;
+  void (*stop)(void* self, int slot) = nullptr;
 };
 
 const sample_player* bind_sample_player(const sample_player* player);
 
 void play_sample(int slot);
 void play_sample_vol(int slot, int volume);
+// False and nothing while the player cannot tell or stop voices.
+bool sample_playing(int slot);
+void stop_sample(int slot);
 
 }  // namespace world

@@ -55,6 +55,10 @@ TEST(WinlibBinding, SamplesPlayFromTheirSlots) {
   play_sample(7);            // outside the slots
   EXPECT_EQ(slots[0].volume, 30);
   EXPECT_EQ(slots[1].volume, 64);
+  EXPECT_FALSE(sample_playing(0));
+  EXPECT_FALSE(sample_playing(7));
+  stop_sample(0);
+  stop_sample(-1);
   bind_sample_player(before);
 }
 

@@ -36,11 +36,27 @@ int register_drawer(void* self, drawer_kind kind) {
   return routine && winlib::register_drawer(probe, routine) ? probe.drawer : 0;
 }
 
-void play(void* self, int slot, int volume) {
+// The slot's sample, or null outside the slots.
+sample* slot_sample(void* self, int slot) {
   auto& b = *static_cast<sample_binding*>(self);
-  if (slot < 0 || slot >= b.count) return;
-  if (volume == sample_full_volume) sample_play(&b.slots[slot], sample_new_voice);
-  else sample_play_vol(&b.slots[slot], volume, sample_new_voice);
+  return slot >= 0 && slot < b.count ? &b.slots[slot] : nullptr;
+}
+
+void play(void* self, int slot, int volume) {
+  sample* s = slot_sample(self, slot);
+  if (!s) return;
+  if (volume == sample_full_volume) sample_play(s, sample_new_voice);
+  else sample_play_vol(s, volume, sample_new_voice);
+}
+
+// Both ask about the slot's first voice.
+bool playing(void* self, int slot) {
+  const sample* s = slot_sample(self, slot);
+  return s && ::sample_playing(s, nullptr);
+}
+
+void stop(void* self, int slot) {
+  if (sample* s = slot_sample(self, slot)) sample_stop(s, nullptr);
 }
 
 }  // namespace
@@ -51,7 +67,7 @@ void bind_winlib_scene(scene_binding& b) {
 }
 
 void bind_winlib_samples(sample_binding& b) {
-  b.player = {&b, play};
+  b.player = {&b, play, playing, stop};
   bind_sample_player(&b.player);
 }
 
