@@ -7,6 +7,8 @@
 
 namespace world {
 
+bool (*ground_backdrop_fits)(int pixel_x, int pixel_y) = nullptr;
+
 namespace {
 
 constexpr uint8_t waiting = 20;
@@ -34,6 +36,7 @@ void try_cell(ground_ambient& a) {
   int cx = 1 + static_cast<int>(rnd(36));
   int cy = 1 + static_cast<int>(rnd(22));
   if (cell_code_at(current_map, cx, cy) != 0 || !(cell_flags_at(cx, cy + 1) & cell_solid)) return;
+  if (ground_backdrop_fits && !ground_backdrop_fits(resting_x(cx), cy * cell_height - 1)) return;
   place_at_cell(a, cx, cy, first_sprite, group);
   a.frame_position = 0;
   set_state(a, idle);

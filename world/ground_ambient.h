@@ -17,4 +17,10 @@ class ground_ambient : public game_object {
   const int8_t* frame_list = nullptr;   // frames after its first sprite, ended by -1
 };
 
+// The DOS game also asks its backdrop: the picture's pixel just above the
+// cell, at (20x + 30, 24y - 1), must have the zone's darkest non-black
+// colour. Its session installs that test when a level starts; while null
+// (the Windows game) the cell and the ground below decide alone.
+extern bool (*ground_backdrop_fits)(int pixel_x, int pixel_y);
+
 }  // namespace world

@@ -83,6 +83,31 @@ TEST(GroundAmbient, WaitsThenPlaysOnAFreeCellOnSolidGround) {
   EXPECT_GT(seen_b, 0);
 }
 
+TEST(GroundAmbient, AnInstalledBackdropTestAlsoDecides) {
+  struct restore {
+    ~restore() { ground_backdrop_fits = nullptr; }
+  } restore_after;
+  static std::vector<cell> asked;
+  asked.clear();
+  ground_backdrop_fits = [](int px, int py) {
+    asked.push_back({px, py});
+    return px == resting_x(7);
+  };
+  kit::test_world w;
+  ground_level(w);
+  auto& a = w.add<ground_ambient>(5, 5);
+  for (int showing = 0; showing < 3; ++showing) {
+    w.run_until([&] { return a.sprite >= 0; }, 20000);
+    EXPECT_EQ(w.cell_of(a), (cell{7, 19}));
+    one_showing(w, a);
+  }
+  ASSERT_FALSE(asked.empty());
+  for (const cell& p : asked) {
+    EXPECT_EQ((p.x - 30) % 20, 0);
+    EXPECT_EQ(p.y, 19 * 24 - 1) << "asked only for fitting cells, just above them";
+  }
+}
+
 TEST(GroundAmbient, NeverShowsWithoutSolidGround) {
   kit::test_world w;
   w.map(fixtures::jlev_writer().row(20, 0, 36, ledge));
