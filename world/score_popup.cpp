@@ -1,10 +1,10 @@
 #include "world/score_popup.h"
 
-#include "world/fatal.h"
 #include "world/motion.h"
 #include "world/object_table.h"
 #include "world/policy.h"
 #include "world/scene.h"
+#include "world/text_scene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,16 +16,15 @@ constexpr uint8_t alive = 1;
 constexpr int32_t rise_per_tick = 0x3333;   // 0.2 px
 constexpr int name_size = 9;
 
-const popup_scene* bound = nullptr;
+constexpr int32_t text_scale = 0x10000;
+constexpr int text_space_width = 1;
 
-const popup_scene& scene() {
-  if (!bound) fatal("score popup made before its scene was bound");
-  return *bound;
-}
+const popup_players one_player;
+const popup_players* bound_players = &one_player;
 
 // The popup's text into `out`. A player index the game does not have shows
 // the one-player text rather than reading past the names.
-void popup_text(const popup_scene& s, int value, char (&out)[32]) {
+void popup_text(const popup_players& s, int value, char (&out)[32]) {
   if (value >= 0) {
     std::snprintf(out, sizeof out, "Time bonus\n%i", value);
     return;
@@ -54,18 +53,18 @@ void popup_cell(int& x, int& row) {
 
 }  // namespace
 
-const popup_scene* bind_popup_scene(const popup_scene* s) {
-  const popup_scene* before = bound;
-  bound = s;
+const popup_players* bind_popup_players(const popup_players* players) {
+  const popup_players* before = bound_players == &one_player ? nullptr : bound_players;
+  bound_players = players ? players : &one_player;
   return before;
 }
 
 score_popup::score_popup(int cx, int cy, int value) {
-  const popup_scene& s = scene();
+  const text_scene& s = bound_text_scene();
   mask_slot = static_cast<int16_t>(s.getm(s.self));
   char text[32];
-  popup_text(s, value, text);
-  s.render_text(s.self, mask_slot, text);
+  popup_text(*bound_players, value, text);
+  s.render(s.self, mask_slot, text, text_scale, text_space_width);
 
   popup_cell(cx, cy);
   cell_x = static_cast<int16_t>(cx);
@@ -88,7 +87,7 @@ score_popup::score_popup(int cx, int cy, int value) {
 }
 
 score_popup::~score_popup() {
-  if (bound) bound->freem(bound->self, mask_slot);
+  if (const text_scene* s = current_text_scene()) s->freem(s->self, mask_slot);
   release_sprite(*this);
 }
 

@@ -9,23 +9,16 @@
 
 namespace world {
 
-// What a popup needs beyond the level's sprites: the level scene's free masks
-// (`i_session::getm`, `freem`), the text renderer and the game's players.
-// The zone session binds it for a level; tests bind their own.
-struct popup_scene {
-  void* self = nullptr;
-  int (*getm)(void* self) = nullptr;
-  void (*freem)(void* self, int mask) = nullptr;
-  // `text_sprite` into mask slot `mask` in the level caption font ("f7s.spr"),
-  // space width 1, scale 1.0.
-  void (*render_text)(void* self, int mask, const char* text) = nullptr;
-  int players = 1;                   // game_settings: 1 or 2
-  const char (*names)[9] = nullptr;  // game_settings: 9 bytes a player, player 0 first
+// The players the popups name: the game's player count and 9-byte names
+// (not always terminated), player 0 first.
+struct popup_players {
+  int players = 1;
+  const char (*names)[9] = nullptr;
 };
 
-// Binds the popup scene (null: none; a popup then ends the program) and
-// answers the one bound before.
-const popup_scene* bind_popup_scene(const popup_scene* scene);
+// Binds the players (null: one player, no names) and answers the ones bound
+// before. The popup's mask comes from the bound text scene (text_scene.h).
+const popup_players* bind_popup_players(const popup_players* players);
 
 // `value` 0 or more: the time bonus. Negative: a player's 250 points, the
 // player's index being value + 2.

@@ -1,6 +1,5 @@
 #include "world/text_object.h"
 
-#include "world/fatal.h"
 #include "world/policy.h"
 #include "world/scene.h"
 
@@ -12,22 +11,11 @@ constexpr int text_space_width = 20;
 constexpr int16_t text_z = 32000;
 constexpr int8_t text_depth = -16;
 
-const text_scene* bound = nullptr;
-
-const text_scene& scene() {
-  if (!bound) fatal("text scene used before it was bound");
-  return *bound;
-}
+const text_scene& scene() { return bound_text_scene(); }
 
 int mask_of(int sprite) { return scene_get(sprite).mask; }
 
 }  // namespace
-
-const text_scene* bind_text_scene(const text_scene* s) {
-  const text_scene* before = bound;
-  bound = s;
-  return before;
-}
 
 text_object::text_object(int screen_x, int screen_y, const char* text, int32_t show_time, int32_t scale) {
   kind = kind_inert;

@@ -6,33 +6,11 @@
 #pragma once
 
 #include "world/game_object.h"
+#include "world/text_scene.h"
 
 #include <cstdint>
 
 namespace world {
-
-struct text_mask_metrics {
-  int height = 0;
-  int hot_y = 0;
-};
-
-// The free masks of level_scene that texts are rendered into. The zone
-// session binds the platform's; tests bind their own.
-struct text_scene {
-  void* self = nullptr;
-  // `i_session::getm`: a free mask slot; none free is fatal.
-  int (*getm)(void* self) = nullptr;
-  // `i_session::freem`.
-  void (*freem)(void* self, int mask) = nullptr;
-  text_mask_metrics (*metrics)(void* self, int mask) = nullptr;
-  // `text_sprite` in the level caption font at a 16.16 scale with a space
-  // of `space_width` letter gaps.
-  void (*render)(void* self, int mask, const char* text, int32_t scale, int space_width) = nullptr;
-};
-
-// Binds the text scene (null: none; using it is then fatal) and answers the
-// one bound before.
-const text_scene* bind_text_scene(const text_scene* scene);
 
 // The object's states.
 constexpr uint8_t text_rising = 1;

@@ -1,5 +1,6 @@
 // Score popups: text, placement away from the edges, the rise and the clean-up.
 #include "tests/kit/test_world.h"
+#include "tests/kit/text_recorder.h"
 #include "world/motion.h"
 #include "world/policy.h"
 #include "world/score_popup.h"
@@ -13,33 +14,16 @@ namespace {
 
 using namespace world;
 
-// The level scene's masks and the text renderer, recording what they did.
-class fake_popup_scene {
+// The game's players as the popups see them, bound while it lives.
+class players_binding {
  public:
-  explicit fake_popup_scene(int players = 1, const char (*names)[9] = nullptr) {
-    ops_.self = this;
-    ops_.getm = [](void* self) { return static_cast<fake_popup_scene*>(self)->take(); };
-    ops_.freem = [](void* self, int mask) { static_cast<fake_popup_scene*>(self)->texts.erase(mask); };
-    ops_.render_text = [](void* self, int mask, const char* text) {
-      static_cast<fake_popup_scene*>(self)->texts[mask] = text;
-    };
-    ops_.players = players;
-    ops_.names = names;
-    before_ = bind_popup_scene(&ops_);
-  }
-  ~fake_popup_scene() { bind_popup_scene(before_); }
-
-  std::map<int, std::string> texts;   // masks in use and the text each holds
+  players_binding(int players, const char (*names)[9]) : players_{players, names},
+      before_(bind_popup_players(&players_)) {}
+  ~players_binding() { bind_popup_players(before_); }
 
  private:
-  int take() {
-    int mask = 900;
-    while (texts.count(mask)) ++mask;
-    texts[mask] = "";
-    return mask;
-  }
-  popup_scene ops_;
-  const popup_scene* before_;
+  popup_players players_;
+  const popup_players* before_;
 };
 
 TEST(ScorePopup, TextsOfTimeBonusAndPlayers) {
@@ -50,10 +34,11 @@ TEST(ScorePopup, TextsOfTimeBonusAndPlayers) {
       {2, -3, "Bonus\n250"},       {1, -1, "Bonus\n250"},          // players the game has not
   };
   for (auto c : cases) {
-    fake_popup_scene texts(c.players, names);
+    kit::text_recorder texts;
+    players_binding players(c.players, names);
     kit::test_world w;
     auto& p = w.add<score_popup>(10, 10, c.value);
-    EXPECT_EQ(texts.texts.at(p.mask_slot), c.text) << c.players << " " << c.value;
+    EXPECT_EQ(texts.shown.at(p.mask_slot), c.text) << c.players << " " << c.value;
   }
 }
 
@@ -64,7 +49,7 @@ TEST(ScorePopup, ShowsAwayFromTheLevelsEdges) {
       {10, 21, 10, 21}, {10, 22, 10, 20}, {10, 23, 10, 21}, {0, 2, 3, 2}, {36, 23, 33, 20},
   };
   for (auto c : cases) {
-    fake_popup_scene texts;
+    kit::text_recorder texts;
     kit::test_world w;
     auto& p = w.add<score_popup>(c.x, c.y, 5);
     EXPECT_EQ(w.cell_of(p), (kit::cell{c.shown_x, c.shown_row})) << c.x << "," << c.y;
@@ -77,13 +62,16 @@ TEST(ScorePopup, ShowsAwayFromTheLevelsEdges) {
 }
 
 TEST(ScorePopup, IsShownBeforeEverythingWithItsText) {
-  fake_popup_scene texts;
+  kit::text_recorder texts;
   kit::test_world w;
   auto& p = w.add<score_popup>(10, 10, 5);
   const auto& f = policy::sprite_flags;
   const sprite_record& r = w.sprite_of(p);
   EXPECT_EQ(r.z, 32000);
   EXPECT_EQ(r.mask, p.mask_slot);
+  ASSERT_EQ(texts.renders.size(), 1u);
+  EXPECT_EQ(texts.renders[0].scale, 0x10000);   // the caption font at its own size
+  EXPECT_EQ(texts.renders[0].space_width, 1);
   EXPECT_EQ(r.flags & (f.allocated | f.visible | f.redraw), f.allocated | f.visible | f.redraw);
   EXPECT_EQ(p.kind, kind_inert);
   EXPECT_EQ(p.state, 1);
@@ -91,7 +79,7 @@ TEST(ScorePopup, IsShownBeforeEverythingWithItsText) {
 }
 
 TEST(ScorePopup, RisesFor239TicksAndLeavesOnThe240th) {
-  fake_popup_scene texts;
+  kit::text_recorder texts;
   kit::test_world w;
   auto& p = w.add<score_popup>(10, 10, 5);
   const int32_t start = p.y;
@@ -106,11 +94,11 @@ TEST(ScorePopup, RisesFor239TicksAndLeavesOnThe240th) {
   w.tick();
   EXPECT_EQ(w.object_count(), 0);
   EXPECT_EQ(w.scene().in_use(), 0);
-  EXPECT_TRUE(texts.texts.empty());
+  EXPECT_TRUE(texts.shown.empty());
 }
 
 TEST(ScorePopup, StandsStillOutOfItsLivingState) {
-  fake_popup_scene texts;
+  kit::text_recorder texts;
   kit::test_world w;
   auto& p = w.add<score_popup>(10, 10, 5);
   p.state = 0;
@@ -121,33 +109,33 @@ TEST(ScorePopup, StandsStillOutOfItsLivingState) {
 }
 
 TEST(ScorePopup, IgnoresHitsAndAnswersNoToBlockingQuestions) {
-  fake_popup_scene texts;
+  kit::text_recorder texts;
   kit::test_world w;
   auto& p = w.add<score_popup>(10, 10, 5);
   const intptr_t hits[] = {0, 1, hit_remove, hit_fly_off, hit_crush};
   for (intptr_t arg : hits) EXPECT_EQ(w.send(p, msg_hit, arg), 0) << arg;
   for (intptr_t q = 400; q <= 403; ++q) EXPECT_EQ(w.send(p, msg_query, q), 0) << q;
   EXPECT_EQ(w.object_count(), 1);
-  EXPECT_EQ(texts.texts.size(), 1u);
+  EXPECT_EQ(texts.shown.size(), 1u);
 }
 
 TEST(ScorePopup, EachPopupHasItsOwnMaskAndFreesIt) {
-  fake_popup_scene texts;
+  kit::text_recorder texts;
   kit::test_world w;
   auto& a = w.add<score_popup>(10, 10, 1);
   auto& b = w.add<score_popup>(12, 10, 2);
   EXPECT_NE(a.mask_slot, b.mask_slot);
-  EXPECT_EQ(texts.texts.at(b.mask_slot), "Time bonus\n2");
+  EXPECT_EQ(texts.shown.at(b.mask_slot), "Time bonus\n2");
   int kept = b.mask_slot;
   remove_man(&a);
-  EXPECT_EQ(texts.texts.size(), 1u);
-  EXPECT_EQ(texts.texts.count(kept), 1u);
+  EXPECT_EQ(texts.shown.size(), 1u);
+  EXPECT_EQ(texts.shown.count(kept), 1u);
   EXPECT_EQ(w.scene().in_use(), 1);
 }
 
 TEST(ScorePopup, WithoutItsSceneItEndsTheProgram) {
   kit::test_world w;
-  EXPECT_WORLD_FATAL(w.add<score_popup>(10, 10, 5), "score popup made before its scene was bound");
+  EXPECT_WORLD_FATAL(w.add<score_popup>(10, 10, 5), "text scene used before it was bound");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "fixtures/font_writer.h"
 #include "fixtures/temp_folder.h"
 #include "tests/kit/test_world.h"
+#include "tests/kit/text_recorder.h"
 #include "tests/winlib/sprite_fixture.h"
 #include "winlib/i_session.h"
 #include "world/win/text_binding.h"
@@ -20,49 +21,8 @@ namespace {
 
 using namespace world;
 
-// A pool of masks whose rendered texts are all `height` high with the hot
-// spot `hot_y` below their top.
-class fake_text_scene {
- public:
-  struct rendered {
-    int mask;
-    std::string text;
-    int32_t scale;
-    int space_width;
-  };
-  fake_text_scene() : before_(bind_text_scene(&ops_)) {}
-  ~fake_text_scene() { bind_text_scene(before_); }
-
-  std::vector<bool> used = std::vector<bool>(8);
-  std::vector<rendered> renders;
-  std::vector<int> freed;
-  int height = 30, hot_y = 10;
-
- private:
-  static fake_text_scene& of(void* self) { return *static_cast<fake_text_scene*>(self); }
-  static int getm(void* self) {
-    auto& s = of(self);
-    for (int m = 0; m < int(s.used.size()); ++m)
-      if (!s.used[m]) return m;
-    ADD_FAILURE() << "no free mask";
-    return 0;
-  }
-  static void freem(void* self, int mask) {
-    of(self).used.at(mask) = false;
-    of(self).freed.push_back(mask);
-  }
-  static text_mask_metrics metrics(void* self, int) { return {of(self).height, of(self).hot_y}; }
-  static void render(void* self, int mask, const char* text, int32_t scale, int space_width) {
-    of(self).used.at(mask) = true;
-    of(self).renders.push_back({mask, text, scale, space_width});
-  }
-
-  text_scene ops_{this, getm, freem, metrics, render};
-  const text_scene* before_;
-};
-
 struct text_object_test : ::testing::Test {
-  fake_text_scene texts;   // outlives the world, whose end deletes the objects
+  kit::text_recorder texts;   // outlives the world, whose end deletes the objects
   kit::test_world w;
   text_object& show(int32_t show_time, const char* text = "Level 1 - 1", int32_t scale = 0x10000) {
     return w.add<text_object>(400, 200, text, show_time, scale);
