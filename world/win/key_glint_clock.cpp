@@ -1,0 +1,8 @@
+#include "winlib/clock.h"
+#include "world/door_key.h"
+
+namespace world {
+
+uint32_t key_glint_clock() { return static_cast<uint32_t>(winlib::clock_raw()); }
+
+}  // namespace world
