@@ -22,7 +22,6 @@ constexpr int closing_ticks = 35;
 constexpr int hinge_margin = 4;   // 16.16 units beyond the door's x
 constexpr intptr_t query_opens_doors = 403;
 constexpr int door_volume = 20;
-constexpr int max_volume = 64;    // the sample player's ceiling
 
 // The frame shown at each tick of the damped swing shut.
 constexpr uint8_t closing_frame[closing_ticks] = {7, 7, 6, 6, 6, 5, 5, 4, 4, 4, 3, 3, 2, 2, 1, 0, 1, 2,
@@ -126,7 +125,7 @@ void door::update() {
         return show(0);
       }
       for (const thud& t : closing_thuds)
-        if (timer == t.tick) play_sample_vol(sample_dugh, std::min(t.volume, max_volume));
+        if (timer == t.tick) play_sample_vol(sample_dugh, t.volume);
       return show(closing_frame[timer]);
     default:
       return;

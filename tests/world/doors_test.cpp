@@ -137,8 +137,8 @@ TEST_F(doors_test, ADoorOpensHoldsTheCellBelowAndSwingsShutWithABounce) {
   EXPECT_EQ(d.moving, 0);
   EXPECT_EQ(look(d.sprite).mask, group4 + 120);
   EXPECT_EQ(look(d.sprite).z, leaf_z(20));
-  // The thuds, at the volumes the player can give.
-  std::vector<kit::played_sample> thuds = {{sample_dugh, 64}, {sample_dugh, 64}, {sample_dugh, 63}};
+  // The thuds, each quieter; the sample player keeps volumes to what it can give.
+  std::vector<kit::played_sample> thuds = {{sample_dugh, 255}, {sample_dugh, 127}, {sample_dugh, 63}};
   EXPECT_EQ(w.samples().played(), thuds);
   EXPECT_EQ(code(col, row + 1), floor_code);
 }
