@@ -213,6 +213,14 @@ struct fire_world {
     f.moves_left = 100;   // no pauses unless a test wants them
     return f;
   }
+  // One on a floor at (10, 10) in a long pause: it stays put.
+  fire_creature& staying() {
+    map.row(11, 0, 36, ground);
+    load();
+    auto& f = add(10, 10);
+    f.timer = 300;
+    return f;
+  }
 };
 
 TEST(FireCreature, StartsOnTheFloorAsADeadlyCreature) {
@@ -443,10 +451,7 @@ TEST(FireCreature, FallingIntoTheBottomRowRemovesIt) {
 
 TEST(FireCreature, AFlameSetsItAlightAndAfterFourRoundsItBurnsUp) {
   fire_world fw;
-  fw.map.row(11, 0, 36, ground);
-  fw.load();
-  auto& f = fw.add(10, 10);
-  f.timer = 300;   // a long pause: it stays put
+  auto& f = fw.staying();
   auto& other = toucher(fw.w, 10, 10, kind_deadly, 4);   // another fire creature's answer
   fw.w.tick();
   EXPECT_EQ(f.flame_sprite, -1);
@@ -492,10 +497,7 @@ TEST(FireCreature, AFlameSetsItAlightAndAfterFourRoundsItBurnsUp) {
 
 TEST(FireCreature, ABoulderThrowsItAndThenItIsHarmless) {
   fire_world fw;
-  fw.map.row(11, 0, 36, ground);
-  fw.load();
-  auto& f = fw.add(10, 10);
-  f.timer = 300;
+  auto& f = fw.staying();
   fw.w.add<kit::test_object>(10, 10, kind_boulder);
   fw.w.tick();
   EXPECT_EQ(f.state, fly_off);
@@ -509,10 +511,7 @@ TEST(FireCreature, ABoulderThrowsItAndThenItIsHarmless) {
 
 TEST(FireCreature, ABurningCreatureThatLeavesTheLevelTakesItsFlameAlong) {
   fire_world fw;
-  fw.map.row(11, 0, 36, ground);
-  fw.load();
-  auto& f = fw.add(10, 10);
-  f.timer = 300;
+  auto& f = fw.staying();
   toucher(fw.w, 10, 10, kind_deadly, 1);
   fw.w.tick();
   const int flame_slot = f.flame_sprite;
