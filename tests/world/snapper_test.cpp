@@ -112,6 +112,21 @@ TEST(Snapper, SnapsAtAFigureBesideItAndHitsWhatStandsThereWhenTheSnapLands) {
   }
 }
 
+TEST(Snapper, SnapsAtOnceAlsoWhileSwayingButNotAtFiguresFurtherOff) {
+  snapper_world sw;
+  auto& s = sw.w.add<snapper>(10, 10);
+  s.timer = 1;
+  sw.w.run(5);
+  ASSERT_TRUE(s.state == 18 || s.state == 19);
+  auto& f = sw.w.add<figure>(12, 10);
+  sw.w.add<figure>(11, 9);
+  sw.w.tick();
+  EXPECT_TRUE(s.state == 18 || s.state == 19);
+  sw.w.place(f, 11, 10);
+  sw.w.tick();
+  EXPECT_EQ(s.state, 7);
+}
+
 TEST(Snapper, TheSnapGoesToOneFigureOnlyTheLastThatTakesIt) {
   snapper_world sw;
   auto& s = sw.w.add<snapper>(10, 10);
