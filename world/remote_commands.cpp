@@ -16,12 +16,13 @@ namespace {
 constexpr int bridge_length = 20;
 
 // The first object on a cell, walking the table from its highest slot down,
-// that `match` accepts; null when none.
+// that `match` accepts; null when none. Objects out of play are passed over:
+// one removed earlier in the tick (a hand just handed off) is gone already.
 template <class Match>
 game_object* find_on_cell(int cx, int cy, Match match) {
   for (int slot = object_table.count - 1; slot >= 0; --slot) {
     game_object* o = object_table.slots[slot];
-    if (o && o->cell_x == cx && o->cell_y == cy && match(*o)) return o;
+    if (o && o->active && o->cell_x == cx && o->cell_y == cy && match(*o)) return o;
   }
   return nullptr;
 }

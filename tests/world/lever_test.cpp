@@ -9,6 +9,7 @@
 #include "world/bridge.h"
 #include "world/cell_flags.h"
 #include "world/class_lists.h"
+#include "world/heavy_door.h"
 #include "world/hint_hand.h"
 #include "world/ladder.h"
 #include "world/level_map.h"
@@ -218,6 +219,35 @@ TEST_F(remote_test, HandOffHitsTheHandOnItsCellAndGoesOn) {
   EXPECT_EQ(got(hand), (std::vector{msg(hand, msg_hit, hit_hand_off, 0)}));
   EXPECT_TRUE(got(other).empty());
   EXPECT_EQ(got(lift).size(), 1u);
+}
+
+TEST_F(remote_test, AHandHandedOffMakesRoomForANewOneInTheSamePull) {
+  w.add<hint_hand>(5, 6, 0, 0);
+  target& lift = entered(lift_list, 1);
+  lever& l = make_lever({"HandOff 5 6", "Hand 5 6 2", "MoveLift 0"});
+  EXPECT_EQ(pull(l), 1);
+  auto hands = kit::test_world::objects_of_kind(kind_hint_hand);
+  ASSERT_EQ(hands.size(), 1u);
+  EXPECT_EQ(static_cast<hint_hand*>(hands[0])->hand_direction, 2);
+  EXPECT_EQ(got(lift).size(), 1u);
+}
+
+TEST_F(remote_test, HeavyDoorOpensAndShutsOnSuccessivePulls) {
+  w.define(heavy_door_cell_code, cell_solid);
+  auto& door = w.add<heavy_door>(20, 15, uint8_t{0}, 0);
+  lever& l = make_lever({"HeavyDoor 0"});
+  EXPECT_EQ(pull(l), 1);
+  w.run_until([&] { return door.moving == 0; });
+  EXPECT_EQ(door.open, 1);
+  // Something in the doorway keeps it open, and the lever with it.
+  auto& in_way = w.add<kit::test_object>(20, 15);
+  EXPECT_EQ(pull(l), 0);
+  EXPECT_EQ(l.pulled, 1);
+  world::remove_man(&in_way);
+  w.tick();
+  EXPECT_EQ(pull(l), 1);
+  EXPECT_EQ(door.open, 0);
+  EXPECT_EQ(l.pulled, 0);
 }
 
 TEST_F(remote_test, BallOutRunsOrSkipsTheGroupItOpens) {
