@@ -1,0 +1,442 @@
+// The player character at rest and on the move: steps, turns, falls,
+// climbs, pushes, the exit and the border, houses, the fire button's
+// actions and the idle fidgets, driven by scripted control bits.
+#include "world/player.h"
+
+#include "tests/kit/headless_panel.h"
+#include "tests/kit/test_world.h"
+#include "tests/kit/text_recorder.h"
+#include "world/bridge.h"
+#include "world/cell_flags.h"
+#include "world/class_lists.h"
+#include "world/level_map.h"
+#include "world/level_timer.h"
+#include "world/samples.h"
+#include "world/score_popup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace world;
+using kit::cell;
+
+constexpr uint8_t wall = 1, ladder_code = 2, charm_code = 3, exit_code = 4, house_code = 5,
+                  stop_code = 6, solid_exit = 7;
+constexpr int floor_row = 20, row = floor_row - 1, col = 10;
+constexpr int group4 = 400;   // first mask of group 4 in the headless scene
+
+control_bits held[2];
+control_bits scripted_controls(int number) { return held[number]; }
+
+struct player_test : ::testing::Test {
+  kit::headless_panel panels;   // outlives the world, whose end deletes the players
+  kit::test_world w;
+  fixtures::jlev_writer level{38};
+  void SetUp() override {
+    w.define(wall, cell_solid | cell_floor);
+    w.define(ladder_code, cell_ladder);
+    w.define(charm_code, cell_charm_target);
+    w.define(exit_code, cell_pass_one);
+    w.define(house_code, cell_house);
+    w.define(stop_code, cell_solid | cell_blocks_push);
+    w.define(solid_exit, cell_solid | cell_pass_one);
+    level.row(floor_row, 1, 35, wall);
+    w.map(level);
+    held[0] = held[1] = 0;
+    set_player_controls_source(scripted_controls);
+    player_progress = player_progress_t();
+    level_timer.remaining = 0;
+  }
+  void TearDown() override {
+    set_player_controls_source(nullptr);
+    player_list.clear();
+  }
+  void put(int x, int y, uint8_t code) { set_cell_code(current_map, x, y, code); }
+  // A player that has appeared and stands facing left.
+  player& arrive(int x = col, int y = row, uint8_t number = 0) {
+    player& p = w.add<player>(x, y, number);
+    EXPECT_EQ(w.send(p, msg_nudge, 10000), 1);
+    return p;
+  }
+  // Holds `c` until the player has moved and come to rest again.
+  int move(player& p, control_bits c, int limit = 200) {
+    held[0] = c;
+    int ticks = w.run_until([&] { return p.moving != 0 || !p.active; }, limit);
+    held[0] = 0;
+    return ticks + w.run_until([&] { return !p.moving || !p.active; }, limit);
+  }
+  void face_screen(player& p) {
+    move(p, control_up);
+    ASSERT_EQ(p.last_state, front_pose);
+    w.run(2);   // fire is released long enough to lift the lock
+  }
+  int sprite_mask(const player& p) { return w.sprite_of(p).mask; }
+};
+
+TEST_F(player_test, WaitsInvisibleUntilItsHaloArrivesOnce) {
+  player& p = w.add<player>(col, row, 0);
+  EXPECT_EQ(p.kind, kind_player);
+  EXPECT_EQ(p.state, waiting);
+  EXPECT_TRUE(p.moving);
+  EXPECT_LT(p.sprite, 0);
+  EXPECT_EQ(p.speed, player_speed);
+  EXPECT_EQ(player_list.at(0), &p);
+  EXPECT_EQ(p.panel.count, 5);
+  EXPECT_EQ(p.panel.origin, 20);
+  w.run(5);
+  EXPECT_EQ(p.state, waiting);
+
+  EXPECT_EQ(w.send(p, msg_nudge, 10000), 1);
+  ASSERT_GE(p.sprite, 0);
+  EXPECT_EQ(sprite_mask(p), group4 + 216);
+  EXPECT_EQ(p.moving, 0);
+  EXPECT_EQ(w.send(p, msg_nudge, 10000), 0);   // later halos are ignored
+  w.tick();
+  EXPECT_EQ(p.state, idle);
+  EXPECT_EQ(sprite_mask(p), group4 + 216);
+}
+
+TEST_F(player_test, StepsOneCellInSeventeenTicks) {
+  player& p = arrive();
+  held[0] = control_left;
+  w.tick();
+  EXPECT_EQ(p.state, step_left);
+  EXPECT_EQ(w.cell_of(p), (cell{col - 1, row}));
+  held[0] = 0;
+  int ticks = 1 + w.run_until([&] { return !p.moving; });
+  EXPECT_EQ(ticks, 17);
+  EXPECT_EQ(w.pixel_of(p).x, resting_x(col - 1));
+}
+
+TEST_F(player_test, PressingTheOtherWayOnlyTurnsThenSteps) {
+  player& p = arrive();
+  held[0] = control_right;
+  w.tick();
+  EXPECT_EQ(p.state, turn_right);
+  EXPECT_EQ(p.last_state, step_right);
+  int ticks = 1 + w.run_until([&] { return p.state == step_right; });
+  EXPECT_EQ(w.cell_of(p), (cell{col + 1, row}));
+  EXPECT_GE(ticks, 10);
+  EXPECT_LE(ticks, 12);
+}
+
+TEST_F(player_test, FallsOfFourCellsAreSurvivedAndTheFifthCellKills) {
+  struct { int height; bool dies; } cases[] = {{1, false}, {4, false}, {5, true}, {7, true}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.height);
+    player& p = arrive(col, row - c.height);
+    w.run_until([&] { return p.cell_y == row && !p.moving; });
+    w.run(2);
+    EXPECT_EQ(w.cell_of(p), (cell{col, row}));
+    EXPECT_EQ(p.outcome, c.dies ? outcome_dead : outcome_playing);
+    EXPECT_EQ(p.state, c.dies ? int(trodden) : int(idle));
+    EXPECT_EQ(w.samples().count(sample_fall_dth), c.dies ? 1 : 0);
+    if (c.dies) {
+      w.run_until([&] { return !p.active; }, 400);
+      EXPECT_FALSE(p.active);
+      EXPECT_EQ(w.send(p, msg_query, 0), 0);   // dead, not out through the exit
+    }
+    w.send(p, msg_hit, hit_remove);
+    player_list.clear();
+    w.samples().clear();
+  }
+}
+
+TEST_F(player_test, ClimbsALadderAndStandsInFrontPoseOverItsTop) {
+  put(col, row, ladder_code);
+  put(col, row - 1, ladder_code);
+  player& p = arrive();
+  move(p, control_up);
+  EXPECT_EQ(w.cell_of(p), (cell{col, row - 1}));
+  move(p, control_up);
+  EXPECT_EQ(w.cell_of(p), (cell{col, row - 2}));
+  EXPECT_EQ(p.last_state, front_pose);
+  move(p, control_down);
+  EXPECT_EQ(w.cell_of(p), (cell{col, row - 1}));
+}
+
+TEST_F(player_test, ASolidCellAboveALadderStopsTheClimbUnlessItIsTheExit) {
+  struct { uint8_t above; bool climbs; } cases[] = {{wall, false}, {solid_exit, true}};
+  for (auto c : cases) {
+    SCOPED_TRACE(int(c.above));
+    put(col, row, ladder_code);
+    put(col, row - 1, c.above);
+    player& p = arrive();
+    move(p, control_up);
+    EXPECT_EQ(w.cell_of(p), (cell{col, c.climbs ? row - 1 : row}));
+    w.tick();
+    EXPECT_EQ(p.active, c.climbs ? 0 : 1);
+    EXPECT_EQ(p.outcome, c.climbs ? outcome_exit : outcome_playing);
+    w.send(p, msg_hit, hit_remove);
+    player_list.clear();
+  }
+}
+
+TEST_F(player_test, LeavesThroughTheExitWithFivePointsASecondLeft) {
+  kit::text_recorder texts;
+  put(col, row, exit_code);
+  level_timer.remaining = 61;   // two seconds, rounded up
+  player& p = arrive();
+  w.tick();
+  EXPECT_FALSE(p.active);
+  EXPECT_LT(p.sprite, 0);
+  EXPECT_EQ(p.outcome, outcome_exit);
+  EXPECT_EQ(w.samples().count(sample_manout), 1);
+  EXPECT_EQ(player_progress.score[0], 10);
+  EXPECT_EQ(w.send(p, msg_query, 0), 1);
+  int popups = 0;
+  for (int s = 0; s < max_men; ++s) popups += dynamic_cast<score_popup*>(man_at(s)) != nullptr;
+  EXPECT_EQ(popups, 1);
+}
+
+TEST_F(player_test, TheLevelBorderTakesThePlayerOutOfPlay) {
+  for (cell at : {cell{0, row}, cell{col, 0}, cell{37, row}, cell{col, bottom_row}}) {
+    SCOPED_TRACE(at.x * 100 + at.y);
+    player& p = arrive(at.x, at.y);
+    w.tick();
+    EXPECT_FALSE(p.active);
+    EXPECT_EQ(p.outcome, outcome_dead);
+    w.send(p, msg_hit, hit_remove);
+    player_list.clear();
+  }
+}
+
+TEST_F(player_test, PushesAWillingBlockAndStrainsOtherwise) {
+  struct { const char* what; intptr_t answer; bool stacked; bool walks; } cases[] = {
+      {"willing", 1, false, true},
+      {"refusing", 0, false, false},
+      {"another pushable on top", 1, true, false},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    put(col - 1, row, stop_code);
+    put(col - 1, row - 1, c.stacked ? stop_code : 0);
+    auto& block = w.add<kit::recording<kit::test_object>>(col - 1, row, kind_push_block);
+    block.on_message = [&](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
+      return type == msg_nudge && (arg == -1 || arg == 1) ? c.answer : 0;
+    };
+    pushable_list.add(&block);
+    player& p = arrive();
+    held[0] = control_left;
+    w.tick();
+    EXPECT_EQ(p.state, c.walks ? int(walk_left) : int(strain_left));
+    EXPECT_EQ(p.last_state, step_left);
+    EXPECT_EQ(w.cell_of(p), (cell{c.walks ? col - 1 : col, row}));
+    std::vector<intptr_t> nudges;
+    for (auto& m : w.messages(&block))
+      if (m.type == msg_nudge) nudges.push_back(m.arg);
+    std::vector<intptr_t> expected;
+    if (!c.stacked) expected.push_back(-1);
+    if (c.walks) expected.push_back(-(player_speed / 2));
+    EXPECT_EQ(nudges, expected);
+    if (!c.walks) {
+      w.run(10);
+      EXPECT_TRUE(p.moving);   // strains while left is held
+      held[0] = 0;
+      w.tick();
+      EXPECT_FALSE(p.moving);
+    }
+    w.send(p, msg_hit, hit_remove);
+    w.send(block, msg_hit, hit_remove);
+    w.tick();
+    player_list.clear();
+    pushable_list.clear();
+    kit::message_log().clear();
+  }
+}
+
+TEST_F(player_test, HoldingFireActsOnceUntilItIsReleased) {
+  put(col - 1, row, charm_code);
+  player& p = arrive();
+  w.tick();   // the construction's lock wears off
+  held[0] = control_fire;
+  w.tick();
+  EXPECT_EQ(p.state, charm_left);
+  EXPECT_EQ(w.samples().count(sample_charm), 1);
+  w.run_until([&] { return !p.moving; });
+  w.run(5);
+  EXPECT_EQ(w.samples().count(sample_charm), 1);
+  held[0] = 0;
+  w.tick();
+  held[0] = control_fire;
+  w.tick();
+  EXPECT_EQ(w.samples().count(sample_charm), 2);
+}
+
+TEST_F(player_test, ACharmAtTheEdgesDoesNothing) {
+  struct { int x, y; int face; } cases[] = {
+      {1, row, control_left}, {36, row, control_right}, {col, 22, control_left}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.x * 100 + c.y);
+    player_progress = player_progress_t();
+    put(c.x, c.y + 1, wall);
+    put(c.x + (c.face == control_left ? -1 : 1), c.y, charm_code);
+    player& p = arrive(c.x, c.y);
+    panel_add(p.panel, panel_bridge, 0);
+    if (c.face == control_right) move(p, control_right);
+    w.run(2);
+    held[0] = control_fire;
+    w.run_until([&] { return p.state == charm_left || p.state == charm_right; }, 5);
+    held[0] = 0;
+    w.run(40);
+    EXPECT_EQ(w.samples().count(sample_charm), 1);
+    EXPECT_EQ(panel_count(p.panel, panel_bridge, -1), 1);
+    EXPECT_EQ(w.samples().count(sample_bridge), 0);
+    w.send(p, msg_hit, hit_remove);
+    player_list.clear();
+    w.samples().clear();
+  }
+}
+
+int boxes_made;
+void make_box(int, int, int) { ++boxes_made; }
+
+struct charm_case { bool bridge_item; int bridges, boxes, charges_left; };
+
+class player_charm_test : public player_test, public ::testing::WithParamInterface<charm_case> {};
+
+TEST_P(player_charm_test, ACharmOverAGapBuildsABridgeBeforeUsingCharges) {
+  charm_case c = GetParam();
+  boxes_made = 0;
+  charm_makers.magic_box = make_box;
+  put(col - 1, row, charm_code);
+  put(col - 1, floor_row, 0);   // the gap under the target
+  player& p = arrive();
+  if (c.bridge_item) panel_add(p.panel, panel_bridge, 0);
+  for (int v : {1, 5, 3}) panel_add(p.panel, panel_charge, v);
+  w.tick();
+  held[0] = control_fire;
+  w.run(25);
+  EXPECT_EQ(w.samples().count(sample_bridge) + boxes_made, 0);
+  w.tick();
+  held[0] = 0;
+  charm_makers = charm_makers_t();
+  int bridges = 0;
+  for (int s = 0; s < max_men; ++s) bridges += dynamic_cast<bridge*>(man_at(s)) != nullptr;
+  EXPECT_EQ(bridges, c.bridges);
+  EXPECT_EQ(w.samples().count(sample_bridge), c.bridges);
+  EXPECT_EQ(boxes_made, c.boxes);
+  EXPECT_EQ(w.samples().count(sample_mbox_use), c.boxes);
+  EXPECT_EQ(panel_count(p.panel, panel_bridge, -1), 0);
+  EXPECT_EQ(panel_count(p.panel, panel_charge, -1), c.charges_left);
+  EXPECT_EQ(panel_count(p.panel, panel_charge, 5), c.bridge_item ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(items, player_charm_test,
+                         ::testing::Values(charm_case{true, 1, 0, 3}, charm_case{false, 0, 1, 2}));
+
+TEST_F(player_test, FireInFrontPosePullsALever) {
+  struct { intptr_t position; uint8_t state; } cases[] = {{1, lever_forth}, {0, lever_back}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.position);
+    auto& lever = w.add<kit::recording<kit::test_object>>(col, row);
+    lever.on_message = [&](kit::test_object&, uint8_t type, intptr_t) -> intptr_t {
+      return type == msg_open ? 1 : type == msg_query ? c.position : 0;
+    };
+    lever_list.add(&lever);
+    player& p = arrive();
+    face_screen(p);
+    held[0] = control_fire;
+    w.tick();
+    held[0] = 0;
+    EXPECT_EQ(p.state, c.state);
+    EXPECT_EQ(p.last_state, front_pose);
+    w.run_until([&] { return !p.moving; });
+    EXPECT_EQ(p.last_state, front_pose);
+    w.send(p, msg_hit, hit_remove);
+    w.send(lever, msg_hit, hit_remove);
+    w.tick();
+    player_list.clear();
+    lever_list.clear();
+  }
+}
+
+TEST_F(player_test, AKeyOfThePadlocksColourOpensItAndTheCage) {
+  for (bool has_key : {true, false}) {
+    SCOPED_TRACE(has_key);
+    player_progress = player_progress_t();
+    kit::message_log().clear();
+    auto& lock = w.add<kit::recording<kit::test_object>>(col, row, kind_padlock);
+    lock.on_message = [](kit::test_object&, uint8_t type, intptr_t) -> intptr_t { return type == msg_query ? 3 : 1; };
+    auto& cage = w.add<kit::recording<kit::test_object>>(col, row);
+    cage.on_message = [](kit::test_object&, uint8_t, intptr_t) -> intptr_t { return 1; };
+    cage_list.add(&cage);
+    auto& captive = w.add<kit::recording<kit::test_object>>(col, row);
+    captive.on_message = [](kit::test_object&, uint8_t, intptr_t) -> intptr_t { return 1; };
+    captive.on_update = [](kit::test_object&) { return true; };
+    captive.state = 11;
+    captive.moving = 1;
+    player& p = arrive();
+    panel_add(p.panel, panel_key, has_key ? 3 : 2);
+    face_screen(p);
+    held[0] = control_fire;
+    w.tick();
+    held[0] = 0;
+    EXPECT_EQ(panel_count(p.panel, panel_key, -1), has_key ? 0 : 1);
+    EXPECT_EQ(player_progress.score[0], has_key ? 40 : 0);
+    auto got = [&](const void* o, uint8_t type, intptr_t arg) {
+      for (auto& m : w.messages(o))
+        if (m.type == type && m.arg == arg) return true;
+      return false;
+    };
+    EXPECT_EQ(got(&lock, msg_open, 0), has_key);
+    EXPECT_EQ(got(&cage, msg_open, 0), has_key);
+    EXPECT_EQ(got(&captive, msg_query, 870), has_key);
+    for (game_object* o : std::initializer_list<game_object*>{&p, &lock, &cage, &captive}) w.send(*o, msg_hit, hit_remove);
+    w.tick();
+    player_list.clear();
+    cage_list.clear();
+  }
+}
+
+TEST_F(player_test, UpOnAHouseCellShadesInAndDownComesOut) {
+  put(col, row, house_code);
+  player& p = arrive();
+  move(p, control_up);
+  EXPECT_EQ(p.house_depth, 1);
+  EXPECT_NE(p.depth, 8);
+  move(p, control_down);
+  EXPECT_EQ(p.house_depth, 0);
+  EXPECT_EQ(p.depth, 8);
+  EXPECT_EQ(w.cell_of(p), (cell{col, row}));
+}
+
+TEST_F(player_test, InAHouseWalksAlongHouseCellsAndStepsOutElsewhere) {
+  put(col, row, house_code);
+  put(col - 1, row, house_code);
+  player& p = arrive();
+  move(p, control_up);
+  move(p, control_left);
+  EXPECT_EQ(w.cell_of(p), (cell{col - 1, row}));
+  EXPECT_EQ(p.house_depth, 1);
+  move(p, control_left);   // no house beyond: out in front
+  EXPECT_EQ(w.cell_of(p), (cell{col - 1, row}));
+  EXPECT_EQ(p.house_depth, 0);
+}
+
+TEST_F(player_test, IdleFidgetsAfterTheCountdownAndStandsAgain) {
+  player& p = arrive();
+  w.tick();
+  int countdown = p.timer;
+  EXPECT_GE(countdown, 239);
+  EXPECT_LT(countdown, 420);
+  w.run_until([&] { return p.fidget != 0; }, 500);
+  int k = p.fidget - 1;
+  EXPECT_TRUE(k == 0 || k == 1);   // player one facing left
+  w.tick();
+  EXPECT_EQ(sprite_mask(p), group4 + fidget_mask(k, 0));
+  int ticks = w.run_until([&] { return p.fidget == 0; }, 200);
+  EXPECT_GE(ticks, 78);
+  EXPECT_LE(ticks, 82);
+  EXPECT_GE(p.timer, 240);
+}
+
+TEST_F(player_test, FidgetFramesFollowTheirSequences) {
+  EXPECT_EQ(fidget_mask(0, 15), 916);
+  EXPECT_EQ(fidget_mask(1, 7), 933 + 4);
+  EXPECT_EQ(fidget_mask(7, 15), 983);
+  EXPECT_EQ(fidget_mask(6, 6), 961 + 6);
+}
+
+}  // namespace
