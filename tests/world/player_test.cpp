@@ -324,7 +324,8 @@ TEST_P(player_charm_test, ACharmOverAGapBuildsABridgeBeforeUsingCharges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(items, player_charm_test,
-                         ::testing::Values(charm_case{true, 1, 0, 3}, charm_case{false, 0, 1, 2}));
+                         ::testing::Values(charm_case{true, 1, 0, 3}, charm_case{false, 0, 1, 2}),
+                         [](const auto& info) { return info.param.bridge_item ? "bridge_item" : "charges_only"; });
 
 TEST_F(player_test, FireInFrontPosePullsALever) {
   struct { intptr_t position; uint8_t state; } cases[] = {{1, lever_forth}, {0, lever_back}};
