@@ -12,6 +12,7 @@
 #include "world/heavy_door.h"
 #include "world/hint_hand.h"
 #include "world/ladder.h"
+#include "world/lift.h"
 #include "world/level_map.h"
 #include "world/moving_cell.h"
 #include "world/remote_commands.h"
@@ -476,6 +477,31 @@ TEST_F(switch_test, ARefusedLineIsTriedEveryTickUntilItSucceeds) {
   w.tick();
   EXPECT_EQ(s.pressed, 0);
   EXPECT_EQ(got(lift).size(), 6u);
+}
+
+TEST_F(switch_test, ReleaseWaitsForAMovingLiftToArrive) {
+  constexpr int column = 25, upper = 5, lower = 10;
+  constexpr uint8_t upper_mark = 4, lower_mark = 5;
+  w.define(upper_mark, cell_lift_upper);
+  w.define(lower_mark, cell_lift_lower);
+  set_cell_code(current_map, column, upper, upper_mark);
+  set_cell_code(current_map, column, lower, lower_mark);
+  lift& l = w.add<lift>(column, lower);
+  switcher& s = make_switch({"MoveLift 0", "MoveLift 0"});
+  kit::test_object& o = weight();
+  kit::test_world::place(o, lx, ly);
+  w.tick();
+  EXPECT_EQ(s.pressed, 1);
+  EXPECT_EQ(l.state, step_up);
+  kit::test_world::place(o, lx + 5, ly);
+  w.run(10);
+  EXPECT_EQ(s.pressed, 1) << "the lift on its way up refuses the call";
+  EXPECT_EQ(s.moving, 1);
+  const int ticks = w.run_until([&] { return s.moving == 0; }, 200);
+  EXPECT_GT(ticks, 30);
+  EXPECT_EQ(s.pressed, 0);
+  EXPECT_EQ(l.cell_y, upper + 1) << "called down again from its upper stop";
+  EXPECT_EQ(l.state, step_down);
 }
 
 TEST_F(switch_test, BackCellOnASwitchAsksOnlyTheMovingCells) {
