@@ -73,6 +73,8 @@ class player : public creature {
   bool dying() const { return outcome == outcome_dead; }
 
  private:
+  void leave_lift_for_good();
+
   // Decisions at rest; false when the update ends there.
   bool decide(control_bits c);
   bool leave_through_exit();

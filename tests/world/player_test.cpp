@@ -11,6 +11,7 @@
 #include "world/class_lists.h"
 #include "world/level_map.h"
 #include "world/level_timer.h"
+#include "world/lift.h"
 #include "world/samples.h"
 #include "world/score_popup.h"
 
@@ -414,6 +415,47 @@ TEST_F(player_test, InAHouseWalksAlongHouseCellsAndStepsOutElsewhere) {
   move(p, control_left);   // no house beyond: out in front
   EXPECT_EQ(w.cell_of(p), (cell{col - 1, row}));
   EXPECT_EQ(p.house_depth, 0);
+}
+
+TEST_F(player_test, UpBoardsAWaitingLiftAndASideStepsOff) {
+  auto& l = w.add<lift>(col, row);
+  w.run(2);
+  player& p = arrive();
+  move(p, control_up);
+  EXPECT_EQ(p.in_lift, 1);
+  EXPECT_EQ(p.lift_index, 0);
+  ASSERT_EQ(l.rider_count, 1);
+  EXPECT_EQ(l.riders[0], &p);
+  move(p, control_right);
+  EXPECT_EQ(p.in_lift, 0);
+  EXPECT_EQ(l.rider_count, 0);
+  EXPECT_EQ(p.depth, 8);
+  EXPECT_EQ(w.cell_of(p), (cell{col, row}));
+}
+
+TEST_F(player_test, APlayerDeletedAboardIsNoLongerARider) {
+  put(col, row, wall);   // where the lift itself refuses a step off
+  auto& l = w.add<lift>(col, row);
+  auto& other = w.add<kit::test_object>(col, row);
+  player& p = arrive();
+  ASSERT_TRUE(lift_add_rider(l, other));
+  ASSERT_TRUE(lift_add_rider(l, p));
+  p.in_lift = 1;
+  w.send(p, msg_hit, hit_remove);
+  w.tick();
+  ASSERT_EQ(l.rider_count, 1);
+  EXPECT_EQ(l.riders[0], &other);
+  EXPECT_EQ(l.riders[1], nullptr);
+}
+
+TEST_F(player_test, AFallOutThroughTheBottomRowOntoItsExitLeavesThroughIt) {
+  for (int x = 1; x < 37; ++x) put(x, floor_row, 0);
+  put(col, bottom_row, exit_code);
+  player& p = arrive(col, bottom_row - 1);
+  w.run_until([&] { return !p.active || p.outcome; }, 200);
+  w.tick();
+  EXPECT_EQ(p.outcome, outcome_exit);
+  EXPECT_FALSE(p.active);
 }
 
 TEST_F(player_test, IdleFidgetsAfterTheCountdownAndStandsAgain) {
