@@ -4,6 +4,7 @@
 #include "world/level_map.h"
 #include "world/lift.h"
 #include "world/object_table.h"
+#include "world/player_halo.h"
 #include "world/random.h"
 #include "world/scene.h"
 
@@ -68,8 +69,6 @@ const anim_record player_anims[] = {
     {anim_end, 0, 0, 0, 0},
 };
 
-constexpr int first_sprite[2] = {216, 726};
-
 control_bits device_controls(int number) { return read_controls(player_controls.device[number & 1]); }
 player_controls_fn controls_source = device_controls;
 
@@ -101,6 +100,7 @@ player::player(int cx, int cy, uint8_t n) : number(static_cast<uint8_t>(n & 1)) 
   // Invisible until its halo arrives.
   state = waiting;
   moving = 1;
+  for (int k = 0; k < halo_count; ++k) spawn<player_halo>(cx, cy, number, k * 65536 / halo_count);
 }
 
 // A lift keeps its riders' addresses: one going away steps off first, even
@@ -124,24 +124,16 @@ player::~player() {
 
 uint32_t player::exit_flag() const { return number ? cell_pass_two : cell_pass_one; }
 
-intptr_t player::message(uint8_t type, intptr_t arg) {
-  if (type == msg_nudge && arg == 10000) {
-    if (!moving || state != waiting) return 0;
-    place_at_cell(*this, cell_x, cell_y, first_sprite[number], 4);
-    last_state = step_left;
-    moving = 0;
-    timer = 240 + static_cast<int32_t>(rnd(180));
-    return 1;
-  }
-  if (type == msg_query && arg == 0 && !teleporting(*this)) return !active && outcome == outcome_exit;
-  return creature_message(*this, type, arg);
-}
-
 void player::update() {
   control_bits c = controls_source(number);
   if (fire_lock) {
     if (c & control_fire) c &= static_cast<control_bits>(~control_fire);
     else --fire_lock;
+  }
+  if (contacts_apply()) {
+    if (!touch_contacts()) return;
+  } else if (teleporting(*this)) {
+    contact_count = 0;
   }
   if (!moving && !decide(c)) return;
   if (moving) {

@@ -75,6 +75,22 @@ class player : public creature {
  private:
   void leave_lift_for_good();
 
+  // Contacts.
+  bool contacts_apply() const;
+  bool touch_contacts();
+  bool touch(game_object& o);
+  void take_key(game_object& key);
+  void take_bonus(game_object& bonus);
+  bool touch_deadly(game_object& o);
+  bool lands_on(game_object& enemy, int dx, int dy);
+  void die(uint8_t s, int sample);
+  void set_death_z(int drop);
+
+  // Messages.
+  intptr_t query(intptr_t arg);
+  intptr_t hit(intptr_t arg);
+  intptr_t arrive();
+
   // Decisions at rest; false when the update ends there.
   bool decide(control_bits c);
   bool leave_through_exit();
@@ -109,6 +125,9 @@ class player : public creature {
 };
 
 extern class_list<2> player_list;
+
+// One life more, up to 9, shown on the panel.
+void player_add_life(player& p);
 
 // Adds to the player's score and the panel's running number.
 void player_add_score(player& p, int32_t points);
