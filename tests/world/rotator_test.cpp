@@ -1,0 +1,329 @@
+// Rotators: a pivot turning its two deadly arms a quarter turn on request,
+// holding the swept cells while it turns and pushing or sinking pushables.
+#include "world/rotator.h"
+
+#include "tests/kit/test_world.h"
+#include "world/cell_flags.h"
+#include "world/class_lists.h"
+#include "world/level_map.h"
+#include "world/push_block.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace world;
+using kit::cell;
+using target = kit::recording<kit::test_object>;
+
+constexpr uint8_t wall = 1;
+constexpr uint8_t decor = 7;        // an open cell code that must come back
+constexpr uint8_t held = 254;
+constexpr int group3 = 300;         // first mask of group 3 in the headless scene
+constexpr int floor_row = 12;
+constexpr int px = 10, py = 10;     // the pivot
+
+struct rotator_test : ::testing::Test {
+  kit::test_world w;
+  void SetUp() override {
+    fixtures::jlev_writer map;
+    map.row(floor_row, 0, 36, wall);
+    for (int y = py - 2; y <= py + 1; ++y)
+      for (int x = px - 2; x <= px + 2; ++x) map.cell(x, y, decor);
+    w.map(map);
+    w.define(wall, cell_solid | cell_floor);
+    w.define(decor, 0);
+    w.occupation_flags(0);
+  }
+  static uint8_t code(int x, int y) { return cell_code_at(current_map, x, y); }
+  static void put(int x, int y, uint8_t c) { set_cell_code(current_map, x, y, c); }
+  rotator& pivot(uint8_t orientation) {
+    rotator& r = w.add<rotator>(px, py, orientation);
+    w.tick();   // the arms take their cells
+    return r;
+  }
+  // The integer sprite position of an arm relative to the pivot's resting spot.
+  cell arm_offset(const game_object& arm) {
+    const sprite_record& r = w.sprite_of(arm);
+    return {r.x - resting_x(px), r.y - resting_y(py)};
+  }
+  void turn(rotator& r, intptr_t request) {
+    ASSERT_EQ(w.send(r, msg_nudge, request), 1);
+    w.run(16);
+    ASSERT_EQ(r.moving, 0);
+  }
+};
+
+TEST_F(rotator_test, StandsWithItsArmsOnEitherSideHoldingTheirCells) {
+  struct row {
+    uint8_t orientation;
+    cell first, second;
+  };
+  for (row c : {row{0, {px - 1, py}, {px + 1, py}}, row{1, {px, py - 1}, {px, py + 1}}}) {
+    SCOPED_TRACE(c.orientation);
+    clear_men();
+    clear_class_lists();
+    SetUp();
+    rotator& r = w.add<rotator>(px, py, c.orientation);
+    EXPECT_EQ(rotator_list.at(0), &r);
+    EXPECT_EQ(w.sprite_of(r).mask, group3 + 33 + 4 * c.orientation);
+    EXPECT_EQ(code(px, py), held);
+    // The arms were entered first, from their own constructors.
+    EXPECT_LT(kit::test_world::slot_of(*r.arms[1]), kit::test_world::slot_of(r));
+    for (int i = 0; i < 2; ++i) {
+      rotator_arm& a = *r.arms[i];
+      EXPECT_EQ(a.kind, kind_deadly);
+      EXPECT_EQ(a.depth, 0);
+      EXPECT_EQ(a.arm_orientation, c.orientation + 2 * i);
+      EXPECT_EQ(w.sprite_of(a).mask, group3 + 41 + 4 * a.arm_orientation);
+    }
+    EXPECT_EQ(kit::test_world::cell_of(*r.arms[0]), c.first);
+    EXPECT_EQ(kit::test_world::cell_of(*r.arms[1]), c.second);
+    EXPECT_EQ(code(c.first.x, c.first.y), decor);
+    w.tick();
+    for (cell a : {c.first, c.second}) EXPECT_EQ(code(a.x, a.y), held);
+    EXPECT_EQ(r.arms[0]->saved_cell, decor);
+    EXPECT_EQ(r.arms[0]->moving, 0);
+  }
+}
+
+TEST_F(rotator_test, ArmsCannotBeHitAndAnswerHowTheyHarm) {
+  rotator& r = pivot(0);
+  rotator_arm& a = *r.arms[0];
+  EXPECT_EQ(w.send(a, msg_hit, 0), 0);
+  EXPECT_EQ(w.send(a, msg_hit, hit_remove), 0);
+  EXPECT_TRUE(a.active);
+  EXPECT_EQ(w.send(a, msg_query, 200), 3);
+  for (intptr_t q : {400, 401}) EXPECT_EQ(w.send(a, msg_query, q), 1);
+  for (intptr_t q : {402, 403, 404, 405}) EXPECT_EQ(w.send(a, msg_query, q), 0);
+}
+
+TEST_F(rotator_test, OnlyARotateRequestWhileAtRestTurnsIt) {
+  rotator& r = pivot(0);
+  EXPECT_EQ(w.send(r, msg_hit, 0), 0);
+  EXPECT_EQ(w.send(r, msg_open, 0), 0);
+  EXPECT_EQ(w.send(r, msg_nudge, 2), 0);
+  EXPECT_EQ(w.send(r, msg_nudge, -1), 0);
+  EXPECT_EQ(r.moving, 0);
+  EXPECT_EQ(w.send(r, msg_nudge, 0), 1);
+  EXPECT_EQ(r.state, rotator_turn_back);
+  EXPECT_EQ(r.direction, -1);
+  w.run(5);
+  // A lever pulled twice quickly turns it once.
+  EXPECT_EQ(w.send(r, msg_nudge, 0), 0);
+  EXPECT_EQ(w.send(r, msg_nudge, 1), 0);
+  w.run(11);
+  EXPECT_EQ(r.moving, 0);
+  EXPECT_EQ(r.orientation, 3);
+  EXPECT_EQ(w.send(r, msg_nudge, 1), 1);
+  EXPECT_EQ(r.state, rotator_turn_on);
+  EXPECT_EQ(r.direction, 1);
+}
+
+TEST_F(rotator_test, ATurnHoldsTheSweptCellsAndGivesThemBack) {
+  rotator& r = pivot(0);
+  rotator_arm &left = *r.arms[0], &right = *r.arms[1];
+  ASSERT_EQ(w.send(r, msg_nudge, 0), 1);
+  // Left arm sweeps down through (px-1, py+1), right arm up through (px+1, py-1).
+  EXPECT_EQ(kit::test_world::cell_of(left), (cell{px, py + 1}));
+  EXPECT_EQ(kit::test_world::cell_of(right), (cell{px, py - 1}));
+  EXPECT_EQ(left.arm_orientation, arm_down);
+  EXPECT_EQ(right.arm_orientation, arm_up);
+  for (cell c : {cell{px - 1, py + 1}, cell{px, py + 1}, cell{px + 1, py - 1}, cell{px, py - 1}})
+    EXPECT_EQ(code(c.x, c.y), held);
+  w.run(3);
+  EXPECT_EQ(code(px - 1, py), held);
+  w.tick();   // a quarter in, the arms leave their first cells
+  EXPECT_EQ(code(px - 1, py), decor);
+  EXPECT_EQ(code(px + 1, py), decor);
+  EXPECT_EQ(code(px - 1, py + 1), held);
+  w.run(12);
+  EXPECT_EQ(r.moving, 0);
+  EXPECT_EQ(r.orientation, 3);
+  EXPECT_EQ(code(px - 1, py + 1), decor);
+  EXPECT_EQ(code(px + 1, py - 1), decor);
+  EXPECT_EQ(code(px, py + 1), held);
+  EXPECT_EQ(code(px, py - 1), held);
+  EXPECT_EQ(left.saved_cell, decor);
+  EXPECT_EQ(w.sprite_of(r).mask, group3 + 37);
+  EXPECT_EQ(arm_offset(left), (cell{0, 24}));
+  EXPECT_EQ(arm_offset(right), (cell{0, -24}));
+  EXPECT_EQ(w.sprite_of(left).mask, group3 + 41 + 4 * arm_down);
+  EXPECT_EQ(kit::test_world::pixel_of(left), (cell{resting_x(px), resting_y(py + 1)}));
+}
+
+TEST_F(rotator_test, TheArmsFollowAnEllipseAboutThePivotFrameByFrame) {
+  rotator& r = pivot(0);
+  ASSERT_EQ(w.send(r, msg_nudge, 0), 1);
+  struct row {
+    int pivot_mask, left_mask, right_mask;
+    cell left;
+  };
+  // Turning back from left/right: the left arm goes down, its frames run
+  // backwards from the left one (41) through the last of the sixteen.
+  const row rows[] = {{40, 56, 48, {-18, 9}}, {39, 55, 47, {-14, 17}}, {38, 54, 46, {-8, 22}}, {37, 53, 45, {0, 24}}};
+  for (const row& c : rows) {
+    w.run(4);
+    EXPECT_EQ(w.sprite_of(r).mask, group3 + c.pivot_mask);
+    EXPECT_EQ(w.sprite_of(*r.arms[0]).mask, group3 + c.left_mask);
+    EXPECT_EQ(w.sprite_of(*r.arms[1]).mask, group3 + c.right_mask);
+    EXPECT_EQ(arm_offset(*r.arms[0]), c.left);
+    EXPECT_EQ(arm_offset(*r.arms[1]), (cell{-c.left.x, -c.left.y}));
+    const sprite_record& s = w.sprite_of(*r.arms[0]);
+    EXPECT_EQ(s.z, (s.x - s.y + 612) * 16);
+  }
+}
+
+TEST_F(rotator_test, ArmFramesStayInTheArmsSixteenWhenTurningFromDownToLeft) {
+  rotator& r = pivot(1);
+  ASSERT_EQ(w.send(r, msg_nudge, 1), 1);   // up arm to the right, down arm to the left
+  rotator_arm& down = *r.arms[1];
+  ASSERT_EQ(down.arm_orientation, arm_left);
+  const int frames[] = {54, 55, 56, 41};
+  for (int f : frames) {
+    w.run(4);
+    EXPECT_EQ(w.sprite_of(down).mask, group3 + f);
+  }
+  EXPECT_EQ(w.sprite_of(r).mask, group3 + 33);
+  EXPECT_EQ(kit::test_world::cell_of(down), (cell{px - 1, py}));
+}
+
+TEST_F(rotator_test, FourTurnsInOneSenseBringTheArmsBackExchangedTwice) {
+  for (intptr_t request : {0, 1}) {
+    SCOPED_TRACE(request);
+    clear_men();
+    clear_class_lists();
+    SetUp();
+    rotator& r = pivot(0);
+    rotator_arm* first = r.arms[0];
+    const uint8_t after[2][4] = {{3, 2, 1, 0}, {1, 2, 3, 0}};
+    for (int k = 0; k < 4; ++k) {
+      turn(r, request);
+      EXPECT_EQ(r.orientation, after[request][k]);
+      // The first arm of the new orientation stands left or up.
+      rotator_arm* lead = r.arms[(r.orientation >> 1) & 1];
+      cell expect = (r.orientation & 1) ? cell{px, py - 1} : cell{px - 1, py};
+      EXPECT_EQ(kit::test_world::cell_of(*lead), expect);
+    }
+    EXPECT_EQ(r.arms[0], first);
+    EXPECT_EQ(kit::test_world::cell_of(*first), (cell{px - 1, py}));
+    EXPECT_EQ(arm_offset(*first), (cell{-20, 0}));
+    for (int x = px - 2; x <= px + 2; ++x)
+      for (int y = py - 2; y <= py + 1; ++y) {
+        bool arm_cell = (y == py && (x == px - 1 || x == px + 1)) || (x == px && y == py);
+        EXPECT_EQ(code(x, y), arm_cell ? held : decor) << x << "," << y;
+      }
+  }
+}
+
+TEST_F(rotator_test, ASolidCellInEitherSweepRefusesTheTurnForBothArms) {
+  // Request 0 from left/right: corners (px-1, py+1), (px+1, py-1);
+  // targets (px, py+1), (px, py-1).
+  const cell blocked[] = {{px - 1, py + 1}, {px + 1, py - 1}, {px, py + 1}, {px, py - 1}};
+  for (cell b : blocked) {
+    SCOPED_TRACE(b.x * 100 + b.y);
+    clear_men();
+    clear_class_lists();
+    SetUp();
+    put(b.x, b.y, wall);
+    rotator& r = pivot(0);
+    EXPECT_EQ(w.send(r, msg_nudge, 0), 0);
+    EXPECT_EQ(r.moving, 0);
+    EXPECT_EQ(kit::test_world::cell_of(*r.arms[0]), (cell{px - 1, py}));
+    EXPECT_EQ(kit::test_world::cell_of(*r.arms[1]), (cell{px + 1, py}));
+    EXPECT_EQ(code(b.x, b.y), wall);
+    // The other sense sweeps the other cells.
+    put(b.x, b.y, decor);
+    EXPECT_EQ(w.send(r, msg_nudge, 0), 1);
+  }
+}
+
+TEST_F(rotator_test, APushBlockInTheSweptCornerIsPushedAsideOrSunk) {
+  // Up and down, request 0: the down arm sweeps (px+1, py+1) to (px+1, py).
+  for (bool walled : {false, true}) {
+    SCOPED_TRACE(walled);
+    clear_men();
+    clear_class_lists();
+    SetUp();
+    if (walled) put(px + 2, py + 1, wall);
+    push_block& b = w.add<push_block>(px + 1, py + 1);
+    rotator& r = pivot(1);
+    ASSERT_EQ(w.send(r, msg_nudge, 0), 1);
+    if (walled) {
+      EXPECT_EQ(b.state, sink);
+    } else {
+      EXPECT_EQ(b.state, step_right);
+      EXPECT_EQ(kit::test_world::cell_of(b), (cell{px + 2, py + 1}));
+    }
+    w.run(16);
+    EXPECT_EQ(r.orientation, 0);
+    if (!walled) {
+      w.run_until([&] { return !b.moving; });
+      EXPECT_EQ(code(px + 1, py + 1), decor);
+      EXPECT_EQ(code(px + 2, py + 1), push_block_rest_code);
+    }
+  }
+}
+
+TEST_F(rotator_test, APushableOnTheTargetIsNudgedAwayFromTheSweepAndHitWhenItStays) {
+  const uint8_t pushable_code = 253;   // occupation code that blocks pushes
+  struct row {
+    uint8_t orientation;
+    intptr_t request;
+    cell at;
+    intptr_t nudge;
+  };
+  // Left/right, request 0: the right arm turns up onto (px, py-1), from the right.
+  // Left/right, request 1: the left arm turns up onto (px, py-1), from the left.
+  const row rows[] = {{0, 0, {px, py - 1}, -1}, {0, 1, {px, py - 1}, 1}};
+  for (const row& c : rows)
+    for (intptr_t answer : {1, 0}) {
+      SCOPED_TRACE(c.request * 10 + answer);
+      clear_men();
+      clear_class_lists();
+      kit::message_log().clear();
+      SetUp();
+      put(c.at.x, c.at.y, pushable_code);
+      target& t = w.add<target>(c.at.x, c.at.y);
+      t.on_message = [answer](kit::test_object&, uint8_t type, intptr_t) { return type == msg_nudge ? answer : 0; };
+      pushable_list.add(&t);
+      rotator& r = pivot(c.orientation);
+      ASSERT_EQ(w.send(r, msg_nudge, c.request), 1);
+      auto got = w.messages(&t);
+      ASSERT_EQ(got.size(), answer ? 1u : 2u);
+      EXPECT_EQ(got[0].type, msg_nudge);
+      EXPECT_EQ(got[0].arg, c.nudge);
+      if (!answer) {
+        EXPECT_EQ(got[1].type, msg_hit);
+        EXPECT_EQ(got[1].arg, 0);
+      }
+    }
+}
+
+TEST_F(rotator_test, APushableLeftInTheCornerIsHitAQuarterInAndTheCornerReread) {
+  const uint8_t pushable_code = 253;
+  const uint8_t left_code = 9;   // what the pushable leaves behind when it goes
+  put(px + 1, py + 1, pushable_code);
+  target& t = w.add<target>(px + 1, py + 1);
+  int hits = 0;
+  // Refuses every nudge and the first hit; gives way to the second.
+  t.on_message = [&](kit::test_object&, uint8_t type, intptr_t) -> intptr_t {
+    if (type != msg_hit || ++hits < 2) return 0;
+    put(px + 1, py + 1, left_code);
+    return 1;
+  };
+  pushable_list.add(&t);
+  rotator& r = pivot(1);
+  ASSERT_EQ(w.send(r, msg_nudge, 0), 1);   // the down arm sweeps (px+1, py+1)
+  EXPECT_EQ(w.messages(&t).size(), 2u);
+  EXPECT_EQ(r.arms[1]->saved_corner, pushable_code);
+  w.run(3);
+  EXPECT_EQ(hits, 1);
+  w.tick();
+  EXPECT_EQ(hits, 2);
+  EXPECT_EQ(r.arms[1]->saved_corner, left_code);
+  w.run(12);
+  EXPECT_EQ(code(px + 1, py + 1), left_code);
+}
+
+}  // namespace
