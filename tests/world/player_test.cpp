@@ -435,6 +435,36 @@ TEST_F(player_test, BalloonsCarryThePlayerUpUntilFireLetsGo) {
   EXPECT_TRUE(p.state >= fall && p.state <= fall_3);
 }
 
+TEST_F(player_test, StandingOnATransportCellAsksItWhereToAndTeleports) {
+  constexpr uint8_t transport_code = 8;
+  w.define(transport_code, cell_transport);
+  put(col, row, transport_code);
+  put(col + 6, row, transport_code);
+  auto& here = w.add<kit::recording<kit::test_object>>(col, row);
+  here.on_message = [](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
+    return type == msg_query && arg == 0 ? 1 : 0;
+  };
+  auto& there = w.add<kit::test_object>(col + 6, row);
+  transport_list.add(&here);
+  transport_list.add(&there);
+  player& p = arrive();
+  w.tick();
+  EXPECT_EQ(p.partner, 1);
+  EXPECT_EQ(p.state, teleport);
+  EXPECT_EQ(w.cell_of(p), (cell{col + 6, row}));
+  EXPECT_EQ(w.samples().count(sample_teleport), 1);
+  w.run_until([&] { return !p.moving; }, 300);
+  w.run(5);   // arrived: the destination is kept, so no flight back
+  EXPECT_EQ(w.cell_of(p), (cell{col + 6, row}));
+  EXPECT_EQ(p.partner, 1);
+  EXPECT_EQ(w.messages(&here).size(), 1u);
+  move(p, control_left);   // a turn out of the flight's pose
+  move(p, control_left);   // off the transport cell the destination is forgotten
+  w.tick();
+  EXPECT_EQ(w.cell_of(p), (cell{col + 5, row}));
+  EXPECT_EQ(p.partner, 255);
+}
+
 TEST_F(player_test, IdleFidgetsAfterTheCountdownAndStandsAgain) {
   player& p = arrive();
   w.tick();
