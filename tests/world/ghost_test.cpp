@@ -355,6 +355,19 @@ TEST(Ghost, OnlyAPlainSinkingHitEndsIt) {
   EXPECT_EQ(ticks, 64);
 }
 
+TEST(Ghost, LiquidDoesNotRestartASinkingGhost) {
+  ghost_world gw;
+  auto& g = gw.boxed_ghost(10, 5);
+  g.last_state = step_left;
+  ASSERT_EQ(gw.w.send(g, msg_hit, 4), 1);
+  ASSERT_EQ(gw.w.cell_of(g), (cell{10, 6}));
+  auto& flow = gw.w.add<kit::test_object>(10, 5, kind_pipe_flow);
+  flow.on_message = [](kit::test_object&, uint8_t, intptr_t) -> intptr_t { return 0; };
+  int ticks = ticks_until_gone(gw.w, gw.w.slot_of(g), [&] { EXPECT_EQ(gw.w.cell_of(g), (cell{10, 6})); });
+  EXPECT_EQ(ticks, 64);
+  EXPECT_EQ(gw.w.samples().count(sample_gh_death), 0);
+}
+
 TEST(Ghost, AnswersQuestionsAsAGhost) {
   ghost_world gw;
   auto& g = gw.boxed_ghost(10, 5);
