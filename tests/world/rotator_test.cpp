@@ -35,6 +35,13 @@ struct rotator_test : ::testing::Test {
     w.define(decor, 0);
     w.occupation_flags(0);
   }
+  // A fresh level for the next case of a table.
+  void restart() {
+    clear_men();
+    clear_class_lists();
+    kit::message_log().clear();
+    SetUp();
+  }
   static uint8_t code(int x, int y) { return cell_code_at(current_map, x, y); }
   static void put(int x, int y, uint8_t c) { set_cell_code(current_map, x, y, c); }
   rotator& pivot(uint8_t orientation) {
@@ -61,9 +68,7 @@ TEST_F(rotator_test, StandsWithItsArmsOnEitherSideHoldingTheirCells) {
   };
   for (row c : {row{0, {px - 1, py}, {px + 1, py}}, row{1, {px, py - 1}, {px, py + 1}}}) {
     SCOPED_TRACE(c.orientation);
-    clear_men();
-    clear_class_lists();
-    SetUp();
+    restart();
     rotator& r = w.add<rotator>(px, py, c.orientation);
     EXPECT_EQ(rotator_list.at(0), &r);
     EXPECT_EQ(w.sprite_of(r).mask, group3 + 33 + 4 * c.orientation);
@@ -191,9 +196,7 @@ TEST_F(rotator_test, ArmFramesStayInTheArmsSixteenWhenTurningFromDownToLeft) {
 TEST_F(rotator_test, FourTurnsInOneSenseBringTheArmsBackExchangedTwice) {
   for (intptr_t request : {0, 1}) {
     SCOPED_TRACE(request);
-    clear_men();
-    clear_class_lists();
-    SetUp();
+    restart();
     rotator& r = pivot(0);
     rotator_arm* first = r.arms[0];
     const uint8_t after[2][4] = {{3, 2, 1, 0}, {1, 2, 3, 0}};
@@ -222,9 +225,7 @@ TEST_F(rotator_test, ASolidCellInEitherSweepRefusesTheTurnForBothArms) {
   const cell blocked[] = {{px - 1, py + 1}, {px + 1, py - 1}, {px, py + 1}, {px, py - 1}};
   for (cell b : blocked) {
     SCOPED_TRACE(b.x * 100 + b.y);
-    clear_men();
-    clear_class_lists();
-    SetUp();
+    restart();
     put(b.x, b.y, wall);
     rotator& r = pivot(0);
     EXPECT_EQ(w.send(r, msg_nudge, 0), 0);
@@ -242,9 +243,7 @@ TEST_F(rotator_test, APushBlockInTheSweptCornerIsPushedAsideOrSunk) {
   // Up and down, request 0: the down arm sweeps (px+1, py+1) to (px+1, py).
   for (bool walled : {false, true}) {
     SCOPED_TRACE(walled);
-    clear_men();
-    clear_class_lists();
-    SetUp();
+    restart();
     if (walled) put(px + 2, py + 1, wall);
     push_block& b = w.add<push_block>(px + 1, py + 1);
     rotator& r = pivot(1);
@@ -279,10 +278,7 @@ TEST_F(rotator_test, APushableOnTheTargetIsNudgedAwayFromTheSweepAndHitWhenItSta
   for (const row& c : rows)
     for (intptr_t answer : {1, 0}) {
       SCOPED_TRACE(c.request * 10 + answer);
-      clear_men();
-      clear_class_lists();
-      kit::message_log().clear();
-      SetUp();
+      restart();
       put(c.at.x, c.at.y, pushable_code);
       target& t = w.add<target>(c.at.x, c.at.y);
       t.on_message = [answer](kit::test_object&, uint8_t type, intptr_t) { return type == msg_nudge ? answer : 0; };
