@@ -217,6 +217,19 @@ TEST_F(sphere_test, DropsOffAnEdgeAndLandsSoftlyOneRowDown) {
   EXPECT_EQ(w.samples().count(sample_sphere2), 1);
 }
 
+TEST_F(sphere_test, ShortFallTouchesDownWithABumpAndKeepsTheFloor) {
+  w.map(fixtures::jlev_writer().row(20, 0, 36, wall));
+  sphere& s = ball(10, 17);
+  w.run_until([&] { return s.moving == 0 && s.cell_y == 18; }, 100);
+  EXPECT_EQ(s.y, fix(resting_y(18)));
+  EXPECT_EQ(s.kind, kind_deadly);
+  EXPECT_EQ(w.samples().count(sample_sphere1), 1);
+  EXPECT_EQ(w.samples().count(sample_sphere2), 1);
+  EXPECT_EQ(w.samples().count(sample_sphere), 0);
+  EXPECT_EQ(cell_code_at(current_map, 10, 20), wall);
+  EXPECT_EQ(cell_code_at(current_map, 11, 20), wall);
+}
+
 struct smash_case {
   const char* name;
   int block_column;   // -1 none, else 0 or 1 under the ball
@@ -257,6 +270,10 @@ TEST_F(sphere_test, HardLandingSmashesTheUnshieldedFloorAndBouncesAway) {
     if (c.block_column >= 0) {
       EXPECT_EQ(cell_code_at(current_map, 10 + c.block_column, 20), push_block_rest_code);
     }
+    const int32_t x0 = s.x, y0 = s.y;
+    v.run(5);
+    EXPECT_EQ(s.x, x0 - fix(5));   // drifts left as it bounces up
+    EXPECT_LT(s.y, y0);
     v.run(200);
     EXPECT_TRUE(spheres().empty());
     for (int i = 0; i < object_table.count; ++i) EXPECT_EQ(dynamic_cast<knocked_cell*>(man_at(i)), nullptr);
