@@ -1,3 +1,4 @@
+#include "world/boulder.h"
 #include "world/loose_block.h"
 
 #include "tests/kit/test_world.h"
@@ -5,7 +6,9 @@
 #include "world/class_lists.h"
 #include "world/level_map.h"
 #include "world/motion.h"
+#include "world/push_block.h"
 #include "world/samples.h"
+#include "world/transport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,8 @@ namespace {
 using namespace world;
 using kit::cell;
 
-constexpr int group3 = 300;   // first mask of group 3 in the kit's scene
-constexpr uint8_t ground = 1, plain = 3;
+constexpr int group3 = 300, group5 = 500;   // first masks in the kit's scene
+constexpr uint8_t ground = 1, wall = 2, plain = 3, ladder = 4;
 
 using figure = kit::recording<kit::test_object>;
 
@@ -149,6 +152,277 @@ TEST(LooseBlock, WithoutAFloorItFallsOutOfTheLevel) {
   w.run_until([&] { return world::man_at(slot) != &l; }, 500);
   EXPECT_EQ(world::man_at(slot), nullptr);
   EXPECT_EQ(w.samples().count(sample_sphere), 0);
+}
+
+// ---- boulder
+
+uint8_t code(int x, int y) { return cell_code_at(current_map, x, y); }
+
+// Floor under row 12 from column 2 to 30, walls in columns 1 and 25 of row 12.
+struct stone_world {
+  kit::test_world w;
+  explicit stone_world(fixtures::jlev_writer map = fixtures::jlev_writer()) {
+    w.define(ground, cell_solid | cell_floor);
+    w.define(wall, cell_solid);
+    w.define(plain, 0);
+    w.define(ladder, cell_ladder);
+    w.occupation_flags();
+    w.map(map.row(13, 2, 30, ground).cell(1, 12, wall).cell(25, 12, wall));
+  }
+  boulder& stone(int x, int y = 12) { return w.add<boulder>(x, y); }
+  // Runs until the boulder rests (not moving and in a resting state).
+  int settle(boulder& b, int limit = 2000) {
+    return w.run_until([&] { return !b.moving && b.state != 53; }, limit);
+  }
+};
+
+TEST(Boulder, RestsOnItsCellMarkingIt) {
+  stone_world s(fixtures::jlev_writer().cell(5, 12, plain).cell(6, 12, ladder));
+  auto& b = s.stone(5);
+  auto& c = s.stone(6);
+  EXPECT_EQ(b.kind, kind_boulder);
+  EXPECT_EQ(b.depth, 8);
+  EXPECT_EQ(pushable_list.at(0), &b);
+  EXPECT_EQ(pushable_list.at(1), &c);
+  EXPECT_EQ(b.saved_cell, plain);
+  EXPECT_EQ(code(5, 12), 248);
+  EXPECT_EQ(c.saved_cell, ladder);
+  EXPECT_EQ(code(6, 12), 247);
+  EXPECT_EQ(s.w.sprite_of(b).mask, group5 + 13);
+  s.w.run(50);
+  EXPECT_EQ(s.w.cell_of(b), (cell{5, 12}));
+  EXPECT_EQ(code(5, 12), 248);
+}
+
+TEST(Boulder, AnswersItsQuestions) {
+  stone_world s(fixtures::jlev_writer().cell(5, 12, plain));
+  auto& b = s.stone(5);
+  struct { intptr_t arg, answer; } table[] = {
+      {1, 1}, {-1, 1}, {400, 1}, {401, 1}, {402, 1}, {403, 1}, {404, 1}, {10001, plain}, {12345, 0}};
+  for (auto t : table) EXPECT_EQ(s.w.send(b, msg_query, t.arg), t.answer) << t.arg;
+  auto& w2 = s.stone(2);   // the wall of column 1 is on its left
+  EXPECT_EQ(s.w.send(w2, msg_query, -1), 0);
+  EXPECT_EQ(s.w.send(w2, msg_query, 1), 1);
+  EXPECT_EQ(s.w.send(b, msg_query, 10500), 1);
+  EXPECT_EQ(b.saved_cell, 249);
+  EXPECT_EQ(code(5, 12), 247);
+  EXPECT_EQ(s.w.send(b, msg_query, 10501), 1);
+  EXPECT_EQ(b.saved_cell, 247);
+  EXPECT_EQ(code(5, 12), 253);
+}
+
+TEST(Boulder, CrushedFromAboveItGivesWayAndSinksOutOfTheLevel) {
+  stone_world s(fixtures::jlev_writer().cell(5, 12, plain));
+  auto& b = s.stone(5);
+  EXPECT_EQ(s.w.send(b, msg_hit, hit_crush), answer_boulder_gives_way);
+  EXPECT_EQ(code(5, 12), plain);
+  EXPECT_EQ(b.state, sink);
+  EXPECT_EQ(b.kind, kind_inert);
+  // Out of play it is only crushable.
+  EXPECT_EQ(s.w.send(b, msg_query, 402), 1);
+  EXPECT_EQ(s.w.send(b, msg_query, 401), 0);
+  EXPECT_EQ(s.w.send(b, msg_nudge, 1), 0);
+  s.w.run_until([&] { return !b.active; }, 500);
+  EXPECT_FALSE(b.active);
+  EXPECT_GE(pixels(b.y), 600);
+  EXPECT_EQ(b.sprite, -1);
+}
+
+TEST(Boulder, OneNudgeKeepsItRollingAcceleratingUntilAWall) {
+  stone_world s;
+  auto& b = s.stone(5);
+  uint8_t under = code(6, 12);
+  EXPECT_EQ(s.w.send(b, msg_nudge, 1), 1);
+  EXPECT_EQ(code(5, 12), 0);
+  EXPECT_EQ(code(6, 12), 246);
+  EXPECT_EQ(b.saved_cell, under);
+  EXPECT_EQ(s.w.samples().played().back().slot, sample_movecell);
+  EXPECT_EQ(s.w.samples().played().back().volume, 32);
+  int32_t top = 0;
+  s.w.run_until([&] {
+    top = std::max(top, b.speed);
+    return b.state == 19;
+  }, 2000);
+  EXPECT_EQ(b.state, 19);   // the bump against the wall
+  EXPECT_EQ(s.w.cell_of(b), (cell{24, 12}));
+  EXPECT_GE(top, 0x1C000);
+  EXPECT_LT(top, 0x1C000 + 0xA3D);
+  s.settle(b);
+  EXPECT_EQ(s.w.pixel_of(b), (cell{resting_x(24), resting_y(12)}));
+  EXPECT_EQ(s.w.sprite_of(b).mask, group5 + 13);
+  EXPECT_EQ(code(24, 12), 248);
+  for (int x = 5; x < 24; ++x) EXPECT_EQ(code(x, 12), 0) << x;
+}
+
+TEST(Boulder, AnObjectInTheWayStopsIt) {
+  stone_world s;
+  auto& b = s.stone(5);
+  auto& block = s.w.add<kit::test_object>(9, 12);   // answers 400
+  s.w.send(b, msg_nudge, 1);
+  s.settle(b);
+  EXPECT_EQ(s.w.cell_of(b), (cell{8, 12}));
+  EXPECT_EQ(s.w.cell_of(block), (cell{9, 12}));
+}
+
+TEST(Boulder, RollingIntoARestingBoulderBumpsAndSetsItGoingSlowly) {
+  stone_world s;
+  auto& a = s.stone(5);
+  auto& b = s.stone(8);
+  s.w.send(a, msg_nudge, 1);
+  s.w.run_until([&] { return b.moving != 0; }, 500);
+  EXPECT_EQ(s.w.cell_of(a), (cell{7, 12}));
+  EXPECT_EQ(a.state, 19);
+  EXPECT_EQ(b.state, step_right);
+  EXPECT_EQ(b.speed, 0x8000 + 0xA3D);   // set to 0.5, then its own first tick of rolling
+  s.settle(a);
+  EXPECT_EQ(s.w.cell_of(a), (cell{7, 12}));
+  s.settle(b);
+  EXPECT_EQ(s.w.cell_of(b), (cell{24, 12}));
+}
+
+TEST(Boulder, ARowOfBouldersPassesTheNudgeOn) {
+  stone_world s;
+  auto& a = s.stone(5);
+  auto& b = s.stone(6);
+  auto& c = s.stone(7);
+  EXPECT_EQ(s.w.send(a, msg_nudge, 1), 2);
+  EXPECT_EQ(a.state, 19);
+  EXPECT_EQ(b.state, 19);
+  EXPECT_EQ(c.state, step_right);
+  EXPECT_EQ(s.w.cell_of(a), (cell{5, 12}));
+  EXPECT_EQ(s.w.cell_of(b), (cell{6, 12}));
+  // Against the wall nothing moves.
+  auto& d = s.stone(2);
+  EXPECT_EQ(s.w.send(d, msg_nudge, -1), 0);
+}
+
+TEST(Boulder, RollsOverAnEdgeAlongAQuarterCircleAndFallsOn) {
+  // The floor ends after column 30; row 20 has a floor from column 28.
+  stone_world s(fixtures::jlev_writer().row(21, 28, 36, ground));
+  auto& b = s.stone(30);
+  s.w.send(b, msg_nudge, 1);
+  EXPECT_EQ(b.state, 10);
+  EXPECT_EQ(s.w.cell_of(b), (cell{31, 13}));
+  EXPECT_EQ(code(31, 13), 246);
+  // The path stays on the circle round the new cell's top-left corner.
+  while (b.state == 10 && b.moving) {
+    double dx = (b.x - fix(resting_x(31) - 20)) / 65536.0, dy = (fix(resting_y(13)) - b.y) / 65536.0;
+    double r = dx * dx / 400 + dy * dy / 576;
+    EXPECT_NEAR(r, 1.0, 0.02);
+    s.w.tick();
+  }
+  s.w.run_until([&] { return b.state == 17; }, 500);
+  EXPECT_EQ(s.w.cell_of(b), (cell{31, 20}));
+  EXPECT_EQ(s.w.samples().count(sample_sphere), 1);
+  for (int y = 13; y < 20; ++y) EXPECT_EQ(code(31, y), 0) << y;
+  std::vector<int> masks;
+  while (b.moving) {
+    s.w.tick();
+    masks.push_back(s.w.sprite_of(b).mask - group5);
+  }
+  EXPECT_EQ(masks, (std::vector<int>{1, 2, 3, 4, 4, 3, 2, 1, 13, 13, 13}));
+  s.w.tick();
+  EXPECT_EQ(code(31, 20), 248);
+}
+
+TEST(Boulder, FallingOntoABoulderBothCrumble) {
+  stone_world s;
+  auto& lower = s.stone(10);
+  auto& upper = s.stone(10, 3);
+  s.w.run_until([&] { return upper.state == 20 || upper.state == 36; }, 500);
+  EXPECT_EQ(lower.state, 20);
+  EXPECT_EQ(lower.kind, kind_inert);
+  EXPECT_EQ(code(10, 12), 254);
+  EXPECT_EQ(upper.state, 36);
+  s.w.run_until([&] { return !upper.moving && !lower.moving; }, 500);
+  EXPECT_EQ(upper.state, 20);
+  EXPECT_EQ(upper.kind, kind_inert);
+  EXPECT_LE(pixels(upper.y), 12 * 24 + 20);
+  EXPECT_TRUE(upper.active);
+  EXPECT_TRUE(lower.active);
+  for (int y = 3; y < 12; ++y) EXPECT_EQ(code(10, y), 0) << y;
+}
+
+TEST(Boulder, FallsOutOfTheLevelThroughTheBottomRow) {
+  stone_world s;
+  auto& b = s.stone(33, 3);
+  s.w.run_until([&] { return !b.active; }, 1000);
+  EXPECT_FALSE(b.active);
+  EXPECT_EQ(b.kind, kind_inert);
+  EXPECT_EQ(b.sprite, -1);
+  EXPECT_EQ(b.cell_y, 23);
+}
+
+TEST(Boulder, AFigureComingDownOntoItMakesItSink) {
+  stone_world s;
+  auto& b = s.stone(10);
+  auto& f = walker(s.w, 10, 11);
+  set_state(f, fall);
+  f.y = fix(resting_y(12) - 8);
+  sprite_sync(f);
+  s.w.tick();
+  EXPECT_EQ(b.state, sink);
+  EXPECT_EQ(b.kind, kind_inert);
+}
+
+TEST(Boulder, PushedItRollsOnAndCrushesWhatItRollsOver) {
+  stone_world s;
+  auto& b = s.stone(5);
+  EXPECT_EQ(s.w.send(b, msg_push, 0x10000), 1);
+  EXPECT_EQ(b.state, pushed_right);
+  EXPECT_EQ(code(5, 12), 0);
+  EXPECT_EQ(code(6, 12), 246);
+  s.w.run_until([&] { return !b.moving; }, 100);
+  EXPECT_EQ(code(6, 12), 248);
+  // A push while it rolls is refused.
+  s.w.send(b, msg_nudge, -1);
+  EXPECT_EQ(s.w.send(b, msg_push, 0x10000), 0);
+}
+
+struct transport_world : stone_world {
+  transport_world()
+      : stone_world(fixtures::jlev_writer()) {
+    w.orders("38 0\n{\nTransport 1\n}\n38 1\n{\nTransport 0\n}\n");
+  }
+};
+
+TEST(Boulder, ArrivingByTransportItRollsOffTheWayItCame) {
+  transport_world s;
+  auto& t0 = s.w.add<transport>(5, 12);
+  auto& t1 = s.w.add<transport>(20, 12);
+  (void)t0;
+  (void)t1;
+  auto& b = s.stone(4);
+  s.w.send(b, msg_nudge, 1);
+  s.w.run_until([&] { return b.state == teleport; }, 200);
+  ASSERT_EQ(b.state, teleport);
+  EXPECT_EQ(b.kind, kind_inert);
+  s.w.run_until([&] { return b.state != teleport; }, 500);
+  EXPECT_EQ(b.kind, kind_boulder);
+  EXPECT_EQ(b.state, step_right);
+  s.w.run_until([&] { return b.state == 19; }, 500);
+  EXPECT_EQ(s.w.cell_of(b), (cell{24, 12}));
+}
+
+TEST(Boulder, BlockedOnBothSidesItWaitsOnTheTransport) {
+  transport_world s;
+  s.w.add<transport>(5, 12);
+  s.w.add<transport>(20, 12);
+  auto& b = s.stone(4);
+  auto& left = s.w.add<kit::test_object>(19, 12);
+  auto& right = s.w.add<kit::test_object>(21, 12);
+  s.w.send(b, msg_nudge, 1);
+  s.w.run_until([&] { return b.state == 53; }, 800);
+  ASSERT_EQ(b.state, 53);
+  EXPECT_EQ(s.w.cell_of(b), (cell{20, 12}));
+  EXPECT_EQ(code(20, 12), 248);
+  s.w.run(30);
+  EXPECT_EQ(b.state, 53);
+  left.kind = 1;
+  left.on_message = [](kit::test_object&, uint8_t, intptr_t) -> intptr_t { return 0; };
+  s.w.tick();
+  EXPECT_EQ(b.state, step_left);
+  (void)right;
 }
 
 }  // namespace
