@@ -9,6 +9,8 @@
 #include "world/cell_flags.h"
 #include "world/class_lists.h"
 #include "world/hint_hand.h"
+#include "world/lift.h"
+#include "world/transport.h"
 #include "world/samples.h"
 #include "world/scene.h"
 #include "world/score_popup.h"
@@ -164,7 +166,6 @@ TEST_F(Captive, LeavesByTheExitPayingTheFreeingPlayer) {
     }
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(pays, k.freed < 0 ? 0 : 1);
-    auto popups = kit::test_world::objects_of_kind(kind_inert);
     bool shown = false;
     for (const auto& [mask, text] : t.shown) shown |= k.text && text == k.text;
     EXPECT_EQ(shown, k.text != nullptr) << k.players;
@@ -297,10 +298,70 @@ TEST_F(Captive, FallsWithNothingBelowAndVanishesThroughTheLastRow) {
   w.tick();
   EXPECT_EQ(c.state, fall_3);
   EXPECT_EQ(c.cell_y, bottom_row);
-  w.run_until([&] { return !c.moving || gone(c); }, 200);
-  w.tick();
-  EXPECT_EQ(kit::test_world::objects_of_kind(kind_captive).size(), 0u);
+  w.run_until([&] { return gone(c); }, 200);
+  EXPECT_TRUE(gone(c));
   EXPECT_EQ(w.scene().in_use(), 0);
+  // Standing on the last row with nothing below, it is gone in its first tick.
+  auto& d = make({"Walk 2"}, cx, bottom_row);
+  w.tick();
+  EXPECT_TRUE(gone(d));
+  EXPECT_EQ(w.scene().in_use(), 0);
+}
+
+// ---- lifts and transports
+
+TEST_F(Captive, BoardsALiftAtRestAndStepsOff) {
+  constexpr uint8_t upper = 6, lower = 7;
+  w.define(upper, cell_lift_upper);
+  w.define(lower, cell_lift_lower);
+  map_with({{cx, 5, upper}, {cx, row, lower}});
+  auto& l = w.add<lift>(cx, row);
+  w.tick();
+  auto& c = make({"Walk 1", "Pause 30", "Walk 3", "Pause 500"});
+  w.tick();
+  EXPECT_EQ(c.state, shade_in);
+  EXPECT_EQ(c.in_lift, 1);
+  EXPECT_EQ(c.lift_index, 0);
+  EXPECT_EQ(l.rider_count, 1);
+  EXPECT_EQ(l.riders[0], &c);
+  w.run_until([&] { return c.state == captive_pause; }, 100);
+  EXPECT_GE(c.depth, 12);
+  EXPECT_EQ(w.send(c, msg_hit, hit_burn), 0);   // inside the lift
+  w.run_until([&] { return c.state == shade_out; }, 100);
+  EXPECT_EQ(c.in_lift, 0);
+  EXPECT_EQ(l.rider_count, 0);
+  w.run_until([&] { return c.state == captive_pause; }, 100);
+  EXPECT_EQ(c.depth, 8);
+}
+
+TEST_F(Captive, RidesATransportToItsPartnerThenReadsOn) {
+  w.occupation_flags(0);
+  w.orders(fixtures::order_writer().block(transport_code, {0}, {"Transport 1"})
+               .block(captive_code, {0}, {"Walk 2", "Pause 500"}).text());
+  w.add<transport>(cx, row);
+  w.add<transport>(cx + 10, row);
+  auto& c = w.add<captive>(cx, row, 0);
+  w.tick();
+  EXPECT_EQ(c.state, teleport);
+  EXPECT_EQ(c.kind, kind_inert);
+  EXPECT_EQ(c.partner, 1);
+  w.run_until([&] { return !c.moving; }, 500);
+  EXPECT_EQ(kit::test_world::cell_of(c), (kit::cell{cx + 10, row}));
+  EXPECT_EQ(c.kind, kind_captive);
+  w.tick();   // the partner pad does not send it back
+  EXPECT_EQ(c.state, step_right);
+  w.run_until([&] { return c.state == captive_pause; }, 100);
+  EXPECT_EQ(c.partner, 255);
+}
+
+TEST_F(Captive, PadWithoutABlockIsIgnored) {
+  w.occupation_flags(0);
+  w.orders(fixtures::order_writer().block(captive_code, {0}, {"Walk 2"}).text());
+  w.add<transport>(cx, row);
+  auto& c = w.add<captive>(cx, row, 0);
+  w.tick();
+  EXPECT_EQ(c.state, step_right);
+  EXPECT_EQ(c.kind, kind_captive);
 }
 
 // ---- conditions
@@ -316,8 +377,6 @@ TEST_F(Captive, CellLeverRepeatsItsLoopUntilItStandsOnTheLever) {
 }
 
 TEST_F(Captive, CellLiftHoldsWhileTheLiftRestsOnItsCell) {
-  listed(lift_list, 1, 1);
-  auto& l = listed(lift_list, cx, row);
   struct { uint8_t moving, state; bool holds; } cases[] = {{0, 0, true}, {1, 23, false}, {1, 20, true}};
   for (auto k : cases) {
     clear_men();
@@ -330,7 +389,6 @@ TEST_F(Captive, CellLiftHoldsWhileTheLiftRestsOnItsCell) {
     w.tick();
     EXPECT_EQ(c.timer, (k.holds ? 77 : 99) - 1) << int(k.moving) << " " << int(k.state);
   }
-  (void)l;
 }
 
 TEST_F(Captive, CellLiftListsTakeTheValueAfterTheMatch) {
@@ -430,11 +488,15 @@ TEST_F(Captive, GrabsBalloonsAboveAndDropsThemToWalk) {
   auto& b = w.add<balloons>(cx, row - 1, 2);
   balloons_list.add(&b);
   b.move_speed = 0x9000;
-  auto& c = make({"Baloon", "Walk 2"});
+  auto& c = make({"Baloon", "Baloon 2", "Walk 2"});
   w.tick();
   EXPECT_EQ(c.balloons_held, &b);
   EXPECT_EQ(b.rider, &c);
   EXPECT_EQ(c.state, pushed_up);
+  EXPECT_EQ(c.last_state, pushed_up);
+  w.run_until([&] { return !c.moving; }, 200);
+  w.tick();   // steered up-right
+  EXPECT_EQ(c.state, hop_right);
   EXPECT_EQ(c.last_state, pushed_up);
   w.run_until([&] { return !c.moving; }, 200);
   int x = c.cell_x;
