@@ -425,4 +425,101 @@ TEST(Boulder, BlockedOnBothSidesItWaitsOnTheTransport) {
   (void)right;
 }
 
+TEST(Boulder, HitsByArgument) {
+  struct {
+    intptr_t arg, answer;
+    uint8_t state;
+    int cell_y;
+    uint8_t cell_code;
+  } table[] = {
+      {1, 1, 20, 13, 254},        // crumbles in place
+      {2, 1, 36, 13, plain},      // drops into the cell below
+      {hit_crush, answer_boulder_gives_way, sink, 13, plain},
+      {7, 1, sink, 13, plain},
+      {hit_remove, 1, sink, 13, plain},
+  };
+  for (auto t : table) {
+    stone_world s(fixtures::jlev_writer().cell(5, 12, plain));
+    auto& b = s.stone(5);
+    EXPECT_EQ(s.w.send(b, msg_hit, t.arg), t.answer) << t.arg;
+    EXPECT_EQ(b.state, t.state) << t.arg;
+    EXPECT_EQ(b.cell_y, t.cell_y) << t.arg;
+    EXPECT_EQ(b.kind, kind_inert) << t.arg;
+    EXPECT_EQ(code(5, 12), t.cell_code) << t.arg;
+  }
+  // While it rolls a crumble request is only a question.
+  stone_world s;
+  auto& b = s.stone(5);
+  s.w.send(b, msg_nudge, 1);
+  EXPECT_EQ(s.w.send(b, msg_hit, 1), 1);
+  EXPECT_EQ(b.kind, kind_boulder);
+  EXPECT_EQ(b.state, step_right);
+}
+
+TEST(Boulder, FallingItCrushesWhatIsBelowAndHitsWhatCannotBeCrushed) {
+  stone_world s;
+  auto& b = s.stone(10, 8);
+  auto& under = walker(s.w, 10, 12);
+  auto& post = s.w.add<figure>(10, 12);   // answers 402 with 0
+  s.w.run_until([&] { return b.state == 17 || !b.active; }, 300);
+  EXPECT_GE(hits(s.w, &under, 0), 1);
+  EXPECT_GE(hits(s.w, &post, hit_crush), 1);
+}
+
+TEST(Boulder, SinkingUnderAFigureItDrawsBehindIt) {
+  stone_world s;
+  auto& b = s.stone(10);
+  auto& f = walker(s.w, 10, 11);
+  set_state(f, fall);
+  f.y = fix(resting_y(12) - 8);
+  sprite_sync(f);
+  s.w.tick();
+  ASSERT_EQ(b.state, sink);
+  int16_t z = (resting_x(10) - resting_y(12) + 608) * 16 + 150;
+  EXPECT_EQ(s.w.sprite_of(b).z, z);
+  s.w.run(5);
+  EXPECT_EQ(s.w.sprite_of(b).z, z);
+  EXPECT_LT(b.depth, 8);
+}
+
+TEST(Boulder, ASecondPushEndsTheFirst) {
+  stone_world s;
+  auto& b = s.stone(5);
+  s.w.send(b, msg_push, 0x8000);
+  s.w.tick();
+  EXPECT_EQ(s.w.send(b, msg_push, 0x8000), 1);
+  EXPECT_EQ(s.w.cell_of(b), (cell{7, 12}));
+  EXPECT_EQ(code(5, 12), 0);
+  EXPECT_EQ(code(6, 12), 0);
+  EXPECT_EQ(code(7, 12), 246);
+  s.w.send(b, msg_push, -0x8000);
+  EXPECT_EQ(b.roll_direction, -1);
+  EXPECT_EQ(code(6, 12), 246);
+  EXPECT_EQ(code(7, 12), 0);
+}
+
+TEST(LooseBlock, ShakesInPlaceEveryEighthTick) {
+  block_world b;
+  auto& l = b.w.add<loose_block>(10, 5);
+  auto& setter = walker(b.w, 10, 5);
+  setter.y = fix(resting_y(5) - 10);
+  sprite_sync(setter);
+  b.w.tick();
+  int moved = 0;
+  const int X = resting_x(10), Y = resting_y(5) - 18;
+  for (int t = 1; t < 48; ++t) {
+    const sprite_record r = b.w.sprite_of(l);
+    b.w.tick();
+    const sprite_record& n = b.w.sprite_of(l);
+    EXPECT_LE(std::abs(n.x - X), 1);
+    EXPECT_LE(std::abs(n.y - Y), 1);
+    if (t % 8) {
+      EXPECT_EQ(n.x, r.x) << t;
+      EXPECT_EQ(n.y, r.y) << t;
+    }
+    moved += n.x != X || n.y != Y;
+  }
+  EXPECT_GT(moved, 0);
+}
+
 }  // namespace
