@@ -523,6 +523,49 @@ TEST_F(Captive, AFlameBurnsItAway) {
   EXPECT_EQ(ticks, 25);
 }
 
+TEST_F(Captive, DeadlyContactsByTheirAnswer) {
+  struct { intptr_t answer; uint8_t state; } cases[] = {{1, captive_burning}, {3, fly_off}, {0, 0}, {2, 0}};
+  for (auto k : cases) {
+    clear_men();
+    auto& c = make({"Walk 0"});
+    auto& deadly = w.add<kit::test_object>(cx, row, kind_deadly);
+    deadly.on_message = [k](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
+      return type == msg_query && arg == query_flame ? k.answer : 0;
+    };
+    w.tick();
+    if (k.state) {
+      EXPECT_EQ(c.state, k.state) << k.answer;
+    } else {
+      EXPECT_EQ(c.kind, kind_captive) << k.answer;
+      EXPECT_EQ(c.state, step_left) << k.answer;
+    }
+  }
+}
+
+TEST_F(Captive, AnswersItsQuestions) {
+  w.add<cage>(cx + 2, row);
+  auto& free = make({"Pause 500"});
+  auto& caged = w.add<captive>(cx + 2, row, 0);
+  w.tick();
+  struct { intptr_t arg, free_answer, caged_answer; } cases[] = {
+      {400, 1, 0}, {406, 1, 0}, {402, 1, 1}, {404, 1, 1}, {401, 0, 0},
+      {query_free_by_player0, 0, 1}, {query_free_by_player0 + 1, 0, 1},
+  };
+  for (auto k : cases) {
+    EXPECT_EQ(w.send(free, msg_query, k.arg), k.free_answer) << k.arg;
+    EXPECT_EQ(w.send(caged, msg_query, k.arg), k.caged_answer) << k.arg;
+  }
+  EXPECT_EQ(caged.freeing_player, 1);   // the last call
+}
+
+TEST_F(Captive, ABlockOfConditionsAloneDoesNotHangTheTick) {
+  world::order_report_fn before = set_order_report([](const char*) {});
+  auto& c = make({"<Lifted 0", "1", ">"});
+  w.run(3);
+  EXPECT_FALSE(c.moving);
+  set_order_report(before);
+}
+
 TEST_F(Captive, HitsByArgument) {
   struct { intptr_t arg, answer; uint8_t state; uint8_t kind; } cases[] = {
       {hit_throw, 1, fly_off, kind_inert}, {hit_pipe_flow, 0, 0, kind_inert},
