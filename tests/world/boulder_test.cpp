@@ -522,4 +522,10 @@ TEST(LooseBlock, ShakesInPlaceEveryEighthTick) {
   EXPECT_GT(moved, 0);
 }
 
+TEST(Boulder, MoreThanSixteenBouldersAndBlocksIsALevelError) {
+  stone_world s;
+  for (int i = 0; i < 16; ++i) s.stone(3 + i);
+  EXPECT_WORLD_FATAL(s.stone(20), "too many boulders and blocks in the level");
+}
+
 }  // namespace
