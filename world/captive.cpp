@@ -6,6 +6,7 @@
 #include "world/level_map.h"
 #include "world/motion.h"
 #include "world/object_table.h"
+#include "world/player.h"
 #include "world/policy.h"
 #include "world/random.h"
 #include "world/samples.h"
@@ -57,8 +58,6 @@ constexpr int ticks_per_cage_step = 8;
 constexpr uint8_t full_shade = 16;
 constexpr int popup_offset = 2;   // a popup's value names player value + 2
 
-captive_player_fn player_of = nullptr;
-
 int32_t cage_wait() { return 300 + static_cast<int32_t>(rnd(300)); }
 
 int cage_steps(int show) { return show == 1 ? int(std::size(cage_anim_1)) : int(std::size(cage_anim_2)); }
@@ -90,12 +89,6 @@ bool faces_left(uint8_t s) {
 }
 
 }  // namespace
-
-captive_player_fn bind_captive_players(captive_player_fn players) {
-  captive_player_fn before = player_of;
-  player_of = players;
-  return before;
-}
 
 captive::captive(int cx, int cy, int house) {
   order_find(orders, captive_code, captive_words);
@@ -193,7 +186,7 @@ bool captive::waits_on_transport() {
 void captive::leave_by_exit() {
   if (game_object* door = exit_list.at(exit_index)) door->message(msg_close, 0);
   if (freeing_player >= 0) {
-    if (game_object* p = player_of ? player_of(freeing_player) : nullptr) p->message(msg_query, query_captive_out);
+    if (game_object* p = player_list.at(freeing_player)) p->message(msg_query, query_captive_out);
     spawn<score_popup>(cell_x, cell_y, freeing_player - popup_offset);
   }
   release_sprite(*this);

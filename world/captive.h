@@ -33,11 +33,6 @@ enum : intptr_t {
   hit_pipe_flow = 105,
 };
 
-// The player characters by index (0, 1); null when there is none. The session
-// binds the game's players; unbound, a freeing player is never paid.
-using captive_player_fn = game_object* (*)(int index);
-captive_player_fn bind_captive_players(captive_player_fn players);
-
 // The words of a captive's block; a captive pod reads the same ones.
 extern const char captive_words[];
 

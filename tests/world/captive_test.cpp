@@ -10,6 +10,7 @@
 #include "world/class_lists.h"
 #include "world/hint_hand.h"
 #include "world/lift.h"
+#include "world/player.h"
 #include "world/transport.h"
 #include "world/samples.h"
 #include "world/scene.h"
@@ -144,10 +145,12 @@ TEST_F(Captive, LeavesByTheExitPayingTheFreeingPlayer) {
     world.map(fixtures::jlev_writer().row(row + 1, 0, 36, ground));
     popup_players players{k.players, names};
     const popup_players* before = bind_popup_players(&players);
-    static game_object* pl[2];
-    pl[0] = &world.add<kit::recording<kit::test_object>>(1, 1, kind_player);
-    pl[1] = &world.add<kit::recording<kit::test_object>>(2, 1, kind_player);
-    captive_player_fn old = bind_captive_players([](int i) { return pl[i]; });
+    game_object* pl[2];
+    player_list.clear();
+    for (int i = 0; i < 2; ++i) {
+      pl[i] = &world.add<kit::recording<kit::test_object>>(1 + i, 1, kind_player);
+      player_list.add(pl[i]);
+    }
     auto& door = world.add<kit::recording<kit::test_object>>(cx, row);
     exit_list.add(&door);
     world.orders(fixtures::order_writer().block(captive_code, {0}, {"Walk 1"}).text());
@@ -169,7 +172,7 @@ TEST_F(Captive, LeavesByTheExitPayingTheFreeingPlayer) {
     bool shown = false;
     for (const auto& [mask, text] : t.shown) shown |= k.text && text == k.text;
     EXPECT_EQ(shown, k.text != nullptr) << k.players;
-    bind_captive_players(old);
+    player_list.clear();
     bind_popup_players(before);
   }
 }
