@@ -2,6 +2,7 @@
 
 #include "common/sin16.h"
 #include "world/cell_flags.h"
+#include "world/cell_search.h"
 #include "world/class_lists.h"
 #include "world/contacts.h"
 #include "world/fatal.h"
@@ -69,26 +70,13 @@ bool coming_down(const game_object& o) {
 }
 
 // Whether an object other than `self` on (x, y) answers that it blocks moves.
-bool occupied(int x, int y, const game_object* self) {
-  for (int slot = 0; slot < object_table.count; ++slot) {
-    game_object* o = object_table.slots[slot];
-    if (o && o != self && o->active && o->cell_x == x && o->cell_y == y && o->message(msg_query, query_blocks))
-      return true;
-  }
-  return false;
-}
+bool occupied(int x, int y, const game_object* self) { return object_answering(x, y, query_blocks, self); }
 
 game_object* boulder_on(int x, int y) {
   for (int i = 0; i < pushable_list.count; ++i) {
     game_object* o = pushable_list.at(i);
     if (o && o->kind == kind_boulder && o->cell_x == x && o->cell_y == y) return o;
   }
-  return nullptr;
-}
-
-game_object* transport_on(int x, int y) {
-  for (int i = transport_list.count - 1; i >= 0; --i)
-    if (game_object* t = transport_list.at(i); t && t->cell_x == x && t->cell_y == y) return t;
   return nullptr;
 }
 
@@ -427,7 +415,7 @@ void boulder::settle_on_floor() {
   }
   if (cell_flags[saved_cell] & cell_transport) {
     if (partner == 255)
-      if (game_object* t = transport_on(cell_x, cell_y))
+      if (game_object* t = transport_at(cell_x, cell_y))
         partner = static_cast<uint8_t>(t->message(msg_query, query_partner));
     if (partner != 255) {
       set_cell_code(current_map, cell_x, cell_y, saved_cell);

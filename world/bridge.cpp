@@ -1,6 +1,7 @@
 #include "world/bridge.h"
 
 #include "world/cell_flags.h"
+#include "world/cell_search.h"
 #include "world/frames.h"
 #include "world/level_map.h"
 #include "world/motion.h"
@@ -58,12 +59,7 @@ void sparkle(bridge& b) {
 // Whether the way into (x, y) is open: no solid or floor cell and no object
 // there that blocks movement.
 bool open_way(int x, int y) {
-  if (cell_flags_at(x, y) & (cell_solid | cell_floor)) return false;
-  for (int i = 0; i < object_table.count; ++i) {
-    game_object* o = object_table.slots[i];
-    if (o && o->active && o->cell_x == x && o->cell_y == y && o->message(msg_query, 400)) return false;
-  }
-  return true;
+  return !(cell_flags_at(x, y) & (cell_solid | cell_floor)) && !object_answering(x, y, 400);
 }
 
 void grow(bridge& b) {

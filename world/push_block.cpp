@@ -1,6 +1,7 @@
 #include "world/push_block.h"
 
 #include "world/cell_flags.h"
+#include "world/cell_search.h"
 #include "world/class_lists.h"
 #include "world/contacts.h"
 #include "world/ladder.h"
@@ -28,21 +29,7 @@ const anim_record block_anims[] = {
 };
 
 bool blocks_move(int x, int y, const game_object* self) {
-  for (int slot = 0; slot < object_table.count; ++slot) {
-    game_object* o = object_table.slots[slot];
-    if (o && o != self && o->active && o->cell_x == x && o->cell_y == y && o->message(msg_query, query_blocks_move))
-      return true;
-  }
-  return false;
-}
-
-// The transport standing on (x, y), searched from the list's end.
-game_object* transport_on(int x, int y) {
-  for (int i = transport_list.count - 1; i >= 0; --i) {
-    game_object* t = transport_list.at(i);
-    if (t && t->cell_x == x && t->cell_y == y) return t;
-  }
-  return nullptr;
+  return object_answering(x, y, query_blocks_move, self);
 }
 
 void show_block(const game_object& o) {
@@ -215,7 +202,7 @@ void push_block::settle(bool motion_ended) {
   }
   if (cell_flags[under] & cell_transport) {
     if (partner == 255)
-      if (game_object* t = transport_on(cell_x, cell_y))
+      if (game_object* t = transport_at(cell_x, cell_y))
         partner = static_cast<uint8_t>(t->message(msg_query, query_partner));
     if (partner == 255) return mark_rest();
     set_cell_code(current_map, cell_x, cell_y, under);
