@@ -1,0 +1,340 @@
+#include "world/patroller.h"
+
+#include "tests/kit/test_world.h"
+#include "world/cell_flags.h"
+#include "world/class_lists.h"
+#include "world/level_map.h"
+#include "world/motion.h"
+#include "world/player.h"
+#include "world/samples.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace world;
+using kit::cell;
+
+constexpr int group4 = 400;   // first mask of group 4 in the kit's scene
+constexpr uint8_t wall = 1, rungs = 2, floor_code = 3;
+constexpr uint8_t opt_l = 1, opt_u = 2, opt_r = 4;
+
+using figure = kit::recording<kit::test_creature>;
+
+// A room whose floor is row 11: walls at columns 3 and 12 of row 10, the
+// patrollers walk columns 4-11 of row 10.
+struct patrol_world {
+  kit::test_world w;
+  fixtures::jlev_writer level;
+  explicit patrol_world(uint32_t seed = 1) : w(seed) {
+    w.define(wall, cell_solid | cell_floor);
+    w.define(rungs, cell_ladder);
+    w.define(floor_code, cell_floor);
+    level.row(11, 0, 36, wall).cell(3, 10, wall).cell(12, 10, wall);
+    w.map(level);
+    player_list.clear();
+    player_progress = player_progress_t();
+    player_progress.players = 2;
+    patrol_turns = patrol_memory();
+    patrol_drops = patrol_memory();
+  }
+  ~patrol_world() {
+    player_list.clear();
+    player_progress = player_progress_t();
+  }
+  void reload() { w.map(level); }
+  // A kind-1 figure in the player list that stands still.
+  figure& player(int x, int y) {
+    auto& p = w.add<figure>(x, y, kind_player);
+    p.on_update = [](kit::test_creature&) { return true; };
+    player_list.add(&p);
+    return p;
+  }
+  // A gate that records what it is handed.
+  figure& gate() {
+    auto& g = w.add<figure>(20, 2, kind_gate);
+    g.on_update = [](kit::test_creature&) { return true; };
+    g.on_message = [](kit::test_creature&, uint8_t, intptr_t) -> intptr_t { return 0; };
+    gate_list.add(&g);
+    return g;
+  }
+  int handed(const figure& g, const patroller& p) const {
+    int n = 0;
+    for (const kit::received& r : w.messages(&g))
+      n += r.type == msg_nudge && r.arg == reinterpret_cast<intptr_t>(&p);
+    return n;
+  }
+};
+
+// ---- placing
+
+TEST(Patroller, IsPlacedDeadlyWithItsVariantsFirstSprite) {
+  for (auto [variant, first] : {std::pair{0, 57}, std::pair{1, 1027}}) {
+    SCOPED_TRACE(variant);
+    patrol_world pw;
+    auto& p = pw.w.add<patroller>(6, 10, variant);
+    EXPECT_EQ(pw.w.cell_of(p), (cell{6, 10}));
+    EXPECT_EQ(pw.w.sprite_of(p).mask, group4 + first);
+    EXPECT_EQ(p.kind, kind_deadly);
+    EXPECT_EQ(p.speed, 0xC000);
+    EXPECT_EQ(p.variant, variant);
+  }
+}
+
+TEST(Patroller, AnswersQueriesAsAKillerByTouch) {
+  patrol_world pw;
+  auto& p = pw.w.add<patroller>(6, 10, 0);
+  struct query_case { intptr_t arg; intptr_t answer; };
+  for (query_case c : {query_case{200, 2}, {400, 1}, {401, 0}, {402, 1}, {403, 1}, {404, 1}, {405, 1}}) {
+    SCOPED_TRACE(c.arg);
+    EXPECT_EQ(pw.w.send(p, msg_query, c.arg), c.answer);
+  }
+  p.depth = -1;
+  EXPECT_EQ(pw.w.send(p, msg_query, 402), 0);
+  p.kind = kind_inert;
+  EXPECT_EQ(pw.w.send(p, msg_query, 405), 0);
+}
+
+// ---- walking
+
+TEST(Patroller, WalksItsCorridorToBothEndsAndNeverLeavesIt) {
+  patrol_world pw;
+  auto& p = pw.w.add<patroller>(6, 10, 0);
+  std::set<int> columns;
+  for (int t = 0; t < 2000; ++t) {
+    pw.w.tick();
+    ASSERT_EQ(p.cell_y, 10) << t;
+    ASSERT_GE(p.cell_x, 4) << t;
+    ASSERT_LE(p.cell_x, 11) << t;
+    columns.insert(p.cell_x);
+  }
+  EXPECT_EQ(columns.size(), 8u);
+}
+
+TEST(Patroller, ChasesThePlayerAtAJunction) {
+  // A ladder at column 8 leads up from row 10; the patroller arrives from the left.
+  struct chase_case { int player_x, player_y; uint8_t step; };
+  for (chase_case c : {chase_case{8, 2, step_up}, chase_case{11, 10, step_right}}) {
+    SCOPED_TRACE(c.player_y);
+    patrol_world pw;
+    pw.level.cell(8, 10, rungs).cell(8, 9, rungs);
+    pw.reload();
+    pw.player(c.player_x, c.player_y);
+    auto& p = pw.w.add<patroller>(8, 10, 0);
+    p.last_state = step_right;
+    pw.w.tick();
+    EXPECT_EQ(p.state, c.step);
+    EXPECT_EQ(patrol_turns.records[0].bits, c.step == step_up ? opt_u : opt_r);
+  }
+}
+
+TEST(Patroller, AtAJunctionItAvoidsItsLastTurnAndTurnsBackWhenOneWayRemains) {
+  patrol_world pw;
+  pw.level.cell(8, 10, rungs).cell(8, 9, rungs);
+  pw.reload();
+  pw.player(8, 2);
+  patrol_turns.write(8, 10, opt_u);
+  auto& p = pw.w.add<patroller>(8, 10, 0);
+  p.last_state = step_right;
+  pw.w.tick();
+  EXPECT_EQ(p.state, step_left);
+  EXPECT_EQ(patrol_turns.records[1].bits, opt_l);
+}
+
+TEST(Patroller, AfterAFallItTakesTheWayTowardsThePlayer) {
+  for (auto [player_x, step] : {std::pair{4, step_left}, std::pair{11, step_right}}) {
+    SCOPED_TRACE(player_x);
+    patrol_world pw;
+    pw.player(player_x, 10);
+    auto& p = pw.w.add<patroller>(7, 10, 0);
+    p.last_state = fall_2;
+    pw.w.tick();
+    EXPECT_EQ(p.state, step);
+  }
+}
+
+TEST(Patroller, AfterAFallWithNoWayTowardsThePlayerItTakesEitherWay) {
+  // Open to the left and down a ladder; the player is up to the right.
+  std::set<int> steps;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    patrol_world pw(seed);
+    pw.level.cell(8, 10, wall).cell(7, 11, rungs);
+    pw.reload();
+    pw.player(11, 2);
+    auto& p = pw.w.add<patroller>(7, 10, 0);
+    p.last_state = fall_3;
+    pw.w.tick();
+    ASSERT_TRUE(p.state == step_left || p.state == step_down) << int(p.state);
+    steps.insert(p.state);
+  }
+  EXPECT_EQ(steps.size(), 2u);
+}
+
+TEST(Patroller, RemembersAnEdgeAndDoesNotDropFromItTwice) {
+  // No floor under column 5: walking left from column 6 drops off an edge.
+  patrol_world pw;
+  pw.level.cell(5, 11, 0);
+  pw.reload();
+  auto& p = pw.w.add<patroller>(6, 10, 0);
+  p.last_state = step_left;
+  pw.w.tick();
+  EXPECT_EQ(p.state, step_left);   // first time: the one forward way
+  EXPECT_EQ(patrol_drops.records[0].cell_x, 6);
+  EXPECT_EQ(patrol_drops.records[0].bits, opt_l);
+  pw.w.place(p, 6, 10);
+  p.moving = 0;
+  p.last_state = step_left;
+  pw.w.tick();
+  EXPECT_EQ(p.state, step_right);  // the edge is known: it walks the other way
+}
+
+TEST(Patroller, ShutInItWaitsOnAMarkedCellWithoutCounting) {
+  patrol_world pw;
+  pw.level.cell(5, 10, wall).cell(7, 10, wall);
+  pw.reload();
+  auto& p = pw.w.add<patroller>(6, 10, 0);
+  pw.w.run(300);
+  EXPECT_EQ(p.state, patroller_waiting);
+  EXPECT_EQ(p.timer, 0);
+  EXPECT_EQ(cell_code_at(current_map, 6, 10), 252);
+}
+
+TEST(Patroller, AWaitWithAnOpenWayLastsOneHundredTwentySevenTicks) {
+  patrol_world pw;
+  auto& p = pw.w.add<patroller>(6, 10, 0);
+  set_state(p, patroller_waiting);
+  set_cell_code(current_map, 6, 10, 252);
+  pw.w.tick();
+  EXPECT_EQ(p.timer, 127);
+  pw.w.run(126);
+  EXPECT_EQ(p.state, patroller_waiting);
+  EXPECT_EQ(cell_code_at(current_map, 6, 10), 252);
+  pw.w.tick();
+  EXPECT_EQ(cell_code_at(current_map, 6, 10), 0);
+  EXPECT_EQ(p.moving, 0);
+}
+
+// ---- hits and gates
+
+TEST(Patroller, StunnedItIsHarmlessThenRecoversAndGoesToAGate) {
+  for (int variant : {0, 1}) {
+    SCOPED_TRACE(variant);
+    patrol_world pw;
+    auto& g = pw.gate();
+    auto& p = pw.w.add<patroller>(6, 10, variant);
+    p.last_state = step_right;
+    EXPECT_EQ(pw.w.send(p, msg_hit, 1), 0);
+    EXPECT_EQ(p.kind, kind_inert);
+    EXPECT_EQ(p.state, patroller_stunned);
+    EXPECT_EQ(pw.w.samples().count(sample_bbfall + variant), 1);
+    pw.w.run(239);
+    EXPECT_EQ(p.state, patroller_stunned);
+    pw.w.tick();
+    EXPECT_EQ(p.state, patroller_recovering);
+    EXPECT_EQ(pw.handed(g, p), 0);
+    EXPECT_EQ(pw.w.send(p, msg_hit, 3), 0);   // harmless and untouchable meanwhile
+    EXPECT_EQ(p.state, patroller_recovering);
+    int ticks = pw.w.run_until([&] { return !p.active; }, 200);
+    EXPECT_EQ(ticks, 81);   // eight frames at a tenth of a frame a tick
+    EXPECT_EQ(pw.handed(g, p), 1);
+    EXPECT_EQ(p.sprite, -1);
+  }
+}
+
+TEST(Patroller, AFlameBurnsItAndItGoesToAGate) {
+  patrol_world pw;
+  auto& g = pw.gate();
+  auto& p = pw.w.add<patroller>(6, 10, 0);
+  p.last_state = step_right;
+  auto& flame = pw.w.add<kit::test_object>(6, 10, kind_deadly);
+  flame.on_update = [](kit::test_object&) { return true; };
+  flame.on_message = [](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
+    return type == msg_query && arg == 200 ? 1 : 0;
+  };
+  pw.w.tick();
+  EXPECT_EQ(p.state, patroller_burning);
+  EXPECT_EQ(p.kind, kind_inert);
+  EXPECT_EQ(pw.w.samples().count(sample_fire), 1);
+  EXPECT_EQ(pw.handed(g, p), 1);
+  EXPECT_EQ(pw.w.sprite_of(p).mask, group4 + 556);
+  int y0 = pw.w.pixel_of(p).y;
+  pw.w.run_until([&] { return !p.active; }, 200);
+  EXPECT_FALSE(p.active);
+  EXPECT_GT(pw.w.pixel_of(p).y, y0);
+  EXPECT_EQ(pw.handed(g, p), 1);
+}
+
+TEST(Patroller, FallingOutOfTheLevelHandsItToAGateOnce) {
+  patrol_world pw;
+  pw.level.row(11, 0, 36, 0);
+  pw.reload();
+  auto& g = pw.gate();
+  auto& p = pw.w.add<patroller>(6, 20, 0);
+  pw.w.run_until([&] { return !p.active; }, 500);
+  EXPECT_FALSE(p.active);
+  EXPECT_EQ(pw.handed(g, p), 1);
+  EXPECT_EQ(p.kind, kind_inert);
+}
+
+TEST(Patroller, WithoutAGateAHitOneStaysOutOfPlay) {
+  patrol_world pw;
+  auto& p = pw.w.add<patroller>(6, 10, 0);
+  pw.w.send(p, msg_hit, 4);
+  EXPECT_EQ(p.state, fly_off);
+  pw.w.run_until([&] { return !p.active; }, 500);
+  EXPECT_FALSE(p.active);
+  EXPECT_EQ(pw.w.send(p, msg_hit, 100), 0);
+}
+
+TEST(Patroller, AGateLetsItOutFadingAndDeadlyOnceTheFadeEnds) {
+  patrol_world pw;
+  auto& p = pw.w.add<patroller>(6, 10, 1);
+  pw.w.send(p, msg_hit, hit_remove);
+  leave_level(p);
+  p.cell_x = 9;
+  p.x = fix(resting_x(9));
+  EXPECT_EQ(pw.w.send(p, msg_wake, 0), 0);
+  EXPECT_TRUE(p.active);
+  EXPECT_EQ(p.state, shade_out);
+  EXPECT_EQ(p.kind, kind_inert);
+  EXPECT_NE(p.sprite, -1);
+  EXPECT_EQ(pw.w.pixel_of(p).x, resting_x(9));
+  pw.w.run_until([&] { return p.kind == kind_deadly; }, 100);
+  EXPECT_EQ(p.kind, kind_deadly);
+  EXPECT_EQ(p.shade, 0);
+}
+
+TEST(Patroller, ANudgeOfOneBeatsForOneHundredEightTicks) {
+  for (int variant : {0, 1}) {
+    SCOPED_TRACE(variant);
+    patrol_world pw;
+    auto& p = pw.w.add<patroller>(6, 10, variant);
+    EXPECT_EQ(pw.w.send(p, msg_nudge, 1), 1);
+    EXPECT_EQ(p.state, patroller_beating);
+    pw.w.run(107);
+    EXPECT_EQ(p.state, patroller_beating);
+    int rounds = pw.w.samples().count(sample_beat + variant);
+    EXPECT_EQ(rounds, variant ? 3 : 4);
+    pw.w.tick();
+    EXPECT_EQ(p.moving, 0);
+  }
+}
+
+// ---- memories
+
+TEST(Patroller, ItsMemoriesOutliveTheLevel) {
+  patrol_turns = patrol_memory();
+  patrol_turns.write(3, 4, opt_l);
+  patrol_turns.write(5, 6, opt_r);
+  patrol_turns.write(7, 8, opt_u);
+  { kit::test_world first; }
+  kit::test_world next;
+  EXPECT_EQ(patrol_turns.records[0].cell_x, 7);
+  EXPECT_EQ(patrol_turns.records[0].bits, opt_u);
+  EXPECT_EQ(patrol_turns.records[1].cell_x, 5);
+  EXPECT_EQ(patrol_turns.cursor, 1);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The deadly walker. It patrols by itself, choosing its way at every cell:
+// it chases the nearest player character at junctions and remembers recent
+// junctions and edges so that it does not run the same loop or drop from the
+// same edge again and again. Killed, it hands itself to a random gate, which
+// lets it out again later.
+#pragma once
+
+#include "world/creature.h"
+
+#include <cstdint>
+
+namespace world {
+
+// The program-wide memories of recent junction moves and edge cells. They
+// start empty and are never cleared, so they carry over levels and games.
+struct patrol_record {
+  int16_t cell_x = 0, cell_y = 0;
+  uint8_t bits = 0;   // a move bit (turns) or an option mask (drops)
+};
+struct patrol_memory {
+  patrol_record records[2];
+  uint8_t cursor = 0;
+  void write(int cell_x, int cell_y, uint8_t bits);
+};
+extern patrol_memory patrol_turns;
+extern patrol_memory patrol_drops;
+
+// Patroller states beyond the shared ones.
+enum : uint8_t {
+  patroller_waiting = 11, patroller_stunned = 38, patroller_recovering = 39,
+  patroller_burning = 40, patroller_beating = 51,
+};
+
+class patroller : public creature {
+ public:
+  // variant 0 for object code 24, 1 for code 27.
+  patroller(int cell_x, int cell_y, int variant);
+  void update() override;
+  intptr_t message(uint8_t type, intptr_t arg) override;
+
+  uint8_t stun_direction = 0;
+  uint8_t variant = 0;
+
+ private:
+  void meet_contacts();
+  void handle_state();
+  void wait_tick();
+  void stun_tick();
+  void recover_tick();
+  void burn_tick();
+  void beat_tick();
+  intptr_t hit(intptr_t arg);
+  void stun();
+  void to_gate();
+};
+
+}  // namespace world
