@@ -1,0 +1,149 @@
+// Level file names, the object factory and the walk over a level's map.
+#include "flow/level_setup.h"
+#include "flow/object_factory.h"
+#include "tests/kit/headless_panel.h"
+#include "tests/kit/test_world.h"
+#include "world/balloons.h"
+#include "world/bonus.h"
+#include "world/cage.h"
+#include "world/cell_flags.h"
+#include "world/heavy_door.h"
+#include "world/hint_hand.h"
+#include "world/ladder.h"
+#include "world/object_table.h"
+#include "world/padlock.h"
+#include "world/player.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using flow::level_kind;
+
+TEST(LevelNames, KindPlayersModeZoneAndLevel) {
+  struct { level_kind kind; int players; bool rivalry; int zone, level; const char* name; } cases[] = {
+      {level_kind::play, 1, false, 0, 0, "l1_01-01.lev"},
+      {level_kind::password, 2, false, 2, 3, "d2c03-04.lev"},
+      {level_kind::game_over, 2, true, 4, 7, "o2r05.lev"},
+      {level_kind::game_over, 1, false, 1, 0, "o1_02.lev"},
+      {level_kind::play, 2, true, 4, 9, "l2r05-10.lev"},
+      {level_kind::play, 1, true, 0, 0, "l1_01-01.lev"},  // rivalry needs two players
+  };
+  for (auto c : cases)
+    EXPECT_EQ(flow::level_file_name(c.kind, c.players, c.rivalry, c.zone, c.level), c.name);
+}
+
+TEST(LevelNames, OrderListAndCellsFile) {
+  EXPECT_EQ(flow::order_list_name("l1_01-01.lev"), "l1_01-01.txt");
+  EXPECT_EQ(flow::order_list_name("a.b.lev"), "a.txt");
+  EXPECT_EQ(flow::order_list_name("noext"), "noext.txt");
+  EXPECT_EQ(flow::cells_file_name(0), "zone01.txt");
+  EXPECT_EQ(flow::cells_file_name(4), "zone05.txt");
+}
+
+// The objects in slot order, as type names.
+std::vector<const std::type_info*> table_types() {
+  std::vector<const std::type_info*> out;
+  for (int i = 0; i < world::object_table.count; ++i)
+    if (world::game_object* o = world::man_at(i)) out.push_back(&typeid(*o));
+  return out;
+}
+
+TEST(ObjectFactory, EachCodeMakesItsClassWithItsVariant) {
+  struct { uint8_t code; const std::type_info& type; } cases[] = {
+      {41, typeid(world::ladder)},    {64, typeid(world::bonus)},     {101, typeid(world::bonus)},
+      {107, typeid(world::balloons)}, {18, typeid(world::heavy_door)}, {72, typeid(world::hint_hand)},
+  };
+  for (auto c : cases) {
+    kit::test_world w;
+    flow::placement p;
+    EXPECT_EQ(flow::place_object(p, c.code, 5, 10), 1) << int(c.code);
+    auto types = table_types();
+    ASSERT_EQ(types.size(), 1u) << int(c.code);
+    EXPECT_EQ(*types[0], c.type) << int(c.code);
+    EXPECT_EQ(w.cell_of(*world::man_at(0)), (kit::cell{5, 10})) << int(c.code);
+  }
+}
+
+TEST(ObjectFactory, CageCodesPutPadlockAndCageOnTheCellAbove) {
+  kit::test_world w;
+  flow::placement p;
+  EXPECT_EQ(flow::place_object(p, 58, 7, 12), 2);
+  auto types = table_types();
+  ASSERT_EQ(types.size(), 2u);
+  EXPECT_EQ(*types[0], typeid(world::padlock));
+  EXPECT_EQ(*types[1], typeid(world::cage));
+  EXPECT_EQ(w.cell_of(*world::man_at(0)), (kit::cell{7, 11}));
+  EXPECT_EQ(w.cell_of(*world::man_at(1)), (kit::cell{7, 11}));
+}
+
+TEST(ObjectFactory, EmptyAndMissingCodesCreateNothing) {
+  kit::test_world w;
+  flow::placement p;
+  for (int code : {0, 3, 4, 29, 34, 39, 49, 98, 99, 114, 121, 123, 127, 144, 255})
+    EXPECT_EQ(flow::place_object(p, uint8_t(code), 5, 5), 0) << code;
+  EXPECT_EQ(p.skipped, 0);
+  for (int code : {24, 27, 82, 97, 110, 113, 122, 128, 143}) {
+    EXPECT_TRUE(flow::object_code_missing(uint8_t(code))) << code;
+    EXPECT_EQ(flow::place_object(p, uint8_t(code), 5, 5), 0) << code;
+  }
+  EXPECT_EQ(p.skipped, 9);
+  EXPECT_FALSE(flow::object_code_missing(5));
+  EXPECT_EQ(world::object_table.count, 0);
+}
+
+TEST(ObjectFactory, PlayersOnlyWhenInTheGameWithLives) {
+  struct { int players; uint8_t lives0, lives1; int placed; uint8_t state0, state1; } cases[] = {
+      {1, 3, 3, 1, 1, 0},  // one player: the player-two code is ignored
+      {2, 3, 3, 2, 1, 1},
+      {2, 0, 2, 1, 0, 1},  // no lives left: not placed
+  };
+  for (auto c : cases) {
+    kit::headless_panel panels;  // outlives the world, whose end deletes the players
+    kit::test_world w;
+    flow::placement p;
+    p.players = c.players;
+    p.lives[0] = c.lives0;
+    p.lives[1] = c.lives1;
+    flow::place_object(p, 1, 3, 10);
+    flow::place_object(p, 2, 6, 10);
+    EXPECT_EQ(p.players_in_play, c.placed);
+    EXPECT_EQ(p.player_state[0], c.state0);
+    EXPECT_EQ(p.player_state[1], c.state1);
+    EXPECT_EQ(int(kit::test_world::objects_of_kind(world::kind_player).size()), c.placed);
+  }
+}
+
+TEST(LevelWalk, SettlesLayersAndCreatesObjectsBottomUp) {
+  kit::test_world w;
+  w.map(fixtures::jlev_writer()
+            .with_b()
+            .with_c()
+            .second(4, 5, 9)          // alone in layer B: moves to layer A
+            .cell(6, 5, 12)           // value 8 above value 2: swapped
+            .second(6, 5, 13)
+            .object(3, 20, 41)
+            .object(3, 2, 17)
+            .object(0, 10, 41));      // column 0 is the border: nothing
+  w.define(12, 0, 8).define(13, 0, 2).define(9, 0, 1);
+  flow::placement p;
+  world::level_map& m = world::current_map;
+  *world::sprite_slot_at(m, m.sprite_a, 6, 5) = 70;
+  *world::sprite_slot_at(m, m.sprite_b, 6, 5) = 71;
+  EXPECT_EQ(flow::place_level_objects(m, p), 2);
+  EXPECT_EQ(world::cell_code_at(m, 4, 5), 9);
+  EXPECT_EQ(m.layer_b[5 * m.width + 4], 0);
+  EXPECT_EQ(world::cell_code_at(m, 6, 5), 13);
+  EXPECT_EQ(m.layer_b[5 * m.width + 6], 12);
+  EXPECT_EQ(*world::sprite_slot_at(m, m.sprite_a, 6, 5), 71);
+  EXPECT_EQ(*world::sprite_slot_at(m, m.sprite_b, 6, 5), 70);
+  // Row 20 is walked before row 2: the ladder takes the first slot.
+  auto types = table_types();
+  ASSERT_EQ(types.size(), 2u);
+  EXPECT_EQ(*types[0], typeid(world::ladder));
+}
+
+}  // namespace
