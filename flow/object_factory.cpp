@@ -15,6 +15,7 @@
 #include "world/ghost.h"
 #include "world/heavy_door.h"
 #include "world/hint_hand.h"
+#include "world/house_cover.h"
 #include "world/isle.h"
 #include "world/ladder.h"
 #include "world/lever.h"
@@ -22,6 +23,7 @@
 #include "world/loose_block.h"
 #include "world/object_table.h"
 #include "world/padlock.h"
+#include "world/patroller.h"
 #include "world/player.h"
 #include "world/push_block.h"
 #include "world/rotator.h"
@@ -86,6 +88,18 @@ int make_cage(placement&, int code, int c, int r) {
   return 2;
 }
 
+// 24 and 27 are the two patroller variants.
+int make_patroller(placement&, int code, int c, int r) {
+  world::spawn<world::patroller>(c, r, code == 27 ? 1 : 0);
+  return 1;
+}
+
+// A scene level's house covers watch every figure, not only the players.
+int make_house_cover(placement& p, int code, int c, int r) {
+  world::spawn<world::house_cover>(c, r, code - 82, p.scene ? 1 : 0);
+  return 1;
+}
+
 int skip(placement& p, int, int, int) {
   ++p.skipped;
   return 0;
@@ -97,8 +111,7 @@ struct range {
 };
 
 // Codes absent from the list create nothing. `skip` marks the codes whose
-// class this build does not have yet (patrollers, house covers, vents,
-// captive pods, pipe sources).
+// class this build does not have yet (vents, captive pods, pipe sources).
 constexpr range ranges[] = {
     {1, 2, make_player},
     {5, 5, plain<world::lift>},
@@ -112,10 +125,10 @@ constexpr range ranges[] = {
     {21, 21, plain<world::loose_block>},
     {22, 22, plain<world::boulder>},
     {23, 23, make_captive},
-    {24, 24, skip},
+    {24, 24, make_patroller},
     {25, 25, plain<world::flame>},
     {26, 26, plain<world::snapper>},
-    {27, 27, skip},
+    {27, 27, make_patroller},
     {28, 28, plain<world::ghost>},
     {30, 31, variant<world::fire_creature, 30>},
     {32, 32, plain<world::gate>},
@@ -133,7 +146,7 @@ constexpr range ranges[] = {
     {70, 73, hand<66>},
     {74, 77, hand<62>},
     {78, 81, hand<70>},
-    {82, 97, skip},
+    {82, 97, make_house_cover},
     {100, 105, variant<world::bonus, 92>},
     {106, 109, variant<world::balloons, 105>},
     {110, 113, skip},
