@@ -1,0 +1,151 @@
+// The shadowed captions and the mending of remap tables that point at the
+// unusable palette entry 255.
+#include "flow/panel_text.h"
+
+#include "tests/winlib/sprite_fixture.h"
+
+#include "fixtures/font_writer.h"
+#include "fixtures/temp_folder.h"
+#include "winlib/text.h"
+
+#include <array>
+
+namespace {
+
+constexpr int table_count = 100;
+
+class ShadowTextTest : public SpriteTest {
+ protected:
+  void SetUp() override {
+    SpriteTest::SetUp();
+    const std::string path = dir / "f7s.spr";
+    ASSERT_TRUE(fixtures::write_file(path, fixtures::font_file(true)));
+    ASSERT_EQ(spriteset::load(font, path.c_str()), 1);
+    // The shadow companion: the same shapes, every pixel one value higher,
+    // so a glyph of code c darkens through table c.
+    ASSERT_EQ(spriteset::load(shadow, path.c_str()), 1);
+    uint8_t plus_one[256];
+    for (int i = 0; i < 256; ++i) plus_one[i] = static_cast<uint8_t>(i + 1);
+    for (auto& m : shadow.masks) spritemask::remap(m, plus_one);
+    for (int t = 0; t < table_count; ++t)
+      for (int s = 0; s < 256; ++s) tables[t * 256 + s] = static_cast<uint8_t>(s + t);
+    text_align(0);
+  }
+  void TearDown() override {
+    flow::bind_shadow_font(nullptr, nullptr, nullptr, 0);
+    glyph_draw_hook = spritemask::draw;
+    spriteset empty;
+    setfont(empty);
+    SpriteTest::TearDown();
+  }
+
+  // Where the plain text's glyph lands: the top-left changed pixel.
+  std::pair<int, int> glyph_origin(const char* text, int x, int y) {
+    setfont(font);
+    text_print_at(text, x, y, 0x10000);
+    std::pair<int, int> at{-1, -1};
+    for (int v = 0; v < H && at.first < 0; ++v)
+      for (int u = 0; u < W; ++u)
+        if (px(u, v) != background(u, v)) {
+          at = {u, v};
+          break;
+        }
+    fill(target, [](int u, int v) { return background(u, v); });
+    return at;
+  }
+
+  // The screen after a caption of the one glyph `code` with its plain glyph
+  // at (gx, gy), the shadow `offset` further, through table code when
+  // `darkens`.
+  std::vector<uint8_t> caption(uint8_t code, int gx, int gy, int offset, bool darkens) const {
+    std::vector<uint8_t> out = backdrop();
+    const fixtures::glyph_bitmap g = fixtures::font_glyph(code);
+    for (int pass = 0; pass < 2; ++pass)
+      for (int v = 0; v < g.height; ++v)
+        for (int u = 0; u < g.width; ++u) {
+          if (!g.at(u, v)) continue;
+          if (pass == 0) {
+            uint8_t& s = out[(gy + offset + v) * W + gx + offset + u];
+            if (darkens) s = tables[code * 256 + s];
+          } else {
+            out[(gy + v) * W + gx + u] = g.at(u, v);
+          }
+        }
+    return out;
+  }
+
+  temp_folder dir;
+  spriteset font, shadow;
+  std::array<uint8_t, table_count * 256> tables{};
+};
+
+TEST_F(ShadowTextTest, TheShadowGlyphDarkensTheScreenUnderThePlainText) {
+  auto [gx, gy] = glyph_origin("H", 10, 20);
+  ASSERT_GE(gx, 0);
+  flow::bind_shadow_font(&font, &shadow, tables.data(), table_count);
+  flow::draw_shadow_text("H", 10, 20, 3);
+  EXPECT_EQ(screen(), caption('H', gx, gy, 3, true));
+  EXPECT_EQ(glyph_draw_hook, flow::shade_glyph);   // stays installed
+  EXPECT_EQ(flow::shading_flag, 1);
+  // Its plain pass is the ordinary draw for any later text.
+  fill(target, [](int u, int v) { return background(u, v); });
+  text_print_at("H", 10, 20, 0x10000);
+  EXPECT_EQ(screen(), caption('H', gx, gy, 3, false));
+}
+
+TEST_F(ShadowTextTest, ShadowValuesBeyondTheTablesGivenLeaveTheScreen) {
+  auto [gx, gy] = glyph_origin("H", 10, 20);
+  ASSERT_GE(gx, 0);
+  flow::bind_shadow_font(&font, &shadow, tables.data(), 'H');   // table 'H' not given
+  flow::draw_shadow_text("H", 10, 20, 3);
+  EXPECT_EQ(screen(), caption('H', gx, gy, 3, false));
+}
+
+TEST_F(ShadowTextTest, AShadowPassOfAMaskOutsideTheFontDrawsNothing) {
+  flow::bind_shadow_font(&font, &shadow, tables.data(), table_count);
+  spritemask stray;
+  rle_mask(stray, sprite_pixels(4, 4), 4, 4, 0, 0);
+  flow::shading_flag = 0;
+  flow::shade_glyph(stray, 20, 20);
+  flow::shading_flag = 1;
+  EXPECT_EQ(screen(), backdrop());
+  spritemask::destroy(stray);
+}
+
+TEST_F(ShadowTextTest, ASmallerShadowSetLacksTheHigherGlyphs) {
+  spriteset small;
+  ASSERT_EQ(spriteset::create(small, 3), 1);
+  flow::bind_shadow_font(&font, &small, tables.data(), table_count);
+  flow::shading_flag = 0;
+  flow::shade_glyph(font.masks[40], 20, 20);
+  flow::shading_flag = 1;
+  EXPECT_EQ(screen(), backdrop());
+}
+
+TEST(remap_avoid_255_test, EntriesHolding255TakeTheNearestUsableColour) {
+  std::vector<uint8_t> palette(768, 0);
+  auto colour = [&](int i, uint8_t r, uint8_t g, uint8_t b) {
+    palette[3 * i] = r;
+    palette[3 * i + 1] = g;
+    palette[3 * i + 2] = b;
+  };
+  colour(255, 40, 50, 60);
+  colour(0, 40, 50, 60);    // equal, but never a candidate
+  colour(99, 41, 50, 60);
+  colour(200, 90, 90, 90);
+  std::vector<uint8_t> tables(3 * 256);
+  for (size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<uint8_t>(i % 200);
+  for (int t : {0, 1, 2})
+    for (int i : {0, 1, 128, 254, 255}) tables[t * 256 + i] = 255;
+  std::vector<uint8_t> want = tables;
+  for (int t : {0, 1})   // the third table is beyond the count
+    for (int i : {1, 128, 254}) want[t * 256 + i] = 99;
+  winlib::set_palrange(10, 236);
+  flow::remap_avoid_255(tables.data(), palette.data(), 2);
+  EXPECT_EQ(tables, want);
+  EXPECT_EQ(winlib::palette_range.first, 10);   // the caller's range comes back
+  EXPECT_EQ(winlib::palette_range.count, 236);
+  winlib::set_palrange(1, 255);
+}
+
+}  // namespace
