@@ -6,6 +6,7 @@
 #include "world/object_table.h"
 #include "world/player.h"
 #include "world/status_panel.h"
+#include "winlib/input.h"
 
 #include <cstring>
 
@@ -63,6 +64,12 @@ int cheat_type(typed_text& t, char letter) {
   int result = cheat_match(t.text, t.length);
   if (result != cheat_prefix) t.length = 0;
   return result;
+}
+
+int cheat_key(typed_text& t, uint8_t vk) {
+  const char c = winlib::key_to_char(vk, 0);
+  if (c < 'a' || c > 'z') return cheat_none;
+  return cheat_type(t, c);
 }
 
 void cheat_apply(int code, const cheat_session& session) {

@@ -76,6 +76,18 @@ TEST(cheat_type_test, AFullRecordStartsAgainInsteadOfOverflowing) {
   EXPECT_EQ(t.text[0], 'b');
 }
 
+TEST(cheat_key_test, LetterKeysTypeInLowerCaseAndOtherKeysLeaveTheText) {
+  flow::typed_text t;
+  int last = cheat_none;
+  for (char c : std::string("BRICKFJOR")) last = flow::cheat_key(t, static_cast<uint8_t>(c));   // virtual keys
+  EXPECT_EQ(last, cheat_prefix);
+  for (uint8_t other : {uint8_t{'1'}, uint8_t{0x20}, uint8_t{0x1B}, uint8_t{0xBD}, uint8_t{255}})
+    EXPECT_EQ(flow::cheat_key(t, other), cheat_none) << int(other);
+  EXPECT_EQ(t.length, 9);
+  EXPECT_EQ(flow::cheat_key(t, 'D'), 3);
+  EXPECT_EQ(t.length, 0);
+}
+
 struct cheat_effect_test : player_test {
   uint8_t states[2] = {1, 1};
   uint8_t in_play = 2;
