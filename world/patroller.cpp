@@ -4,12 +4,15 @@
 #include "world/class_lists.h"
 #include "world/contacts.h"
 #include "world/level_map.h"
+#include "world/motion.h"
 #include "world/player.h"
 #include "world/random.h"
 #include "world/samples.h"
+#include "world/scene.h"
 
 #include <bit>
 #include <cstdlib>
+#include <iterator>
 
 namespace world {
 
@@ -23,6 +26,8 @@ void patrol_memory::write(int cx, int cy, uint8_t b) {
 
 namespace {
 
+constexpr int32_t per_tick(double frames) { return static_cast<int32_t>(frames * 65536); }
+
 constexpr int own_group = 4;
 constexpr int32_t walk_speed = 0xC000;
 constexpr int32_t burn_sink = 0x4000;
@@ -30,7 +35,15 @@ constexpr uint8_t wait_marker = 252;
 constexpr int wait_ticks = 127, stun_ticks = 240, beat_ticks = 108;
 constexpr int beat_volume = 32;
 
-constexpr int32_t per_tick(double frames) { return static_cast<int32_t>(frames * 65536); }
+// Index = command number; the empty entries are holes that end the reading.
+const char patroller_words[] = "Walk\0Pause\0Nop\0\0\0\0\0" "1\0\0\0\0CanGo\0\0*";
+enum word : int { w_walk = 0, w_pause = 1, w_nop = 2, w_next = 7, w_can_go = 11 };
+
+// Frames of the pause animation (variant 0 only), a tenth of a step a tick.
+constexpr uint8_t pause_frames[] = {0, 1, 2,  3,  3,  3, 2, 1,  0,  4, 5, 6,  6,  6, 5, 4,  0,  7, 8,
+                                    9, 10, 11, 10, 9, 10, 11, 10, 9, 10, 11, 10, 9, 10, 11, 10, 9, 8, 7};
+constexpr int pause_first = 651, pause_row = 12;
+constexpr int32_t pause_step = per_tick(0.1);
 
 // The stunned animation's first sprite for each state it may be stunned in.
 #define STUN_KEYS(s, k1, k2, k3, k4, k5, k6, k7) \
@@ -82,6 +95,11 @@ const anim_record anims_1[] = {
 bool solid(int x, int y) { return cell_flags_at(x, y) & cell_solid; }
 bool ground(int x, int y) { return cell_flags_at(x, y) & (cell_ladder | cell_floor); }
 bool ladder(int x, int y) { return cell_flags_at(x, y) & cell_ladder; }
+bool on(const game_object* o, int x, int y) { return o && o->cell_x == x && o->cell_y == y; }
+bool ladder_up_free(const game_object& o) { return ladder(o.cell_x, o.cell_y) && !solid(o.cell_x, o.cell_y - 1); }
+bool ladder_down_free(const game_object& o) {
+  return (ladder(o.cell_x, o.cell_y) && !solid(o.cell_x, o.cell_y + 1)) || ladder(o.cell_x, o.cell_y + 1);
+}
 void mark(const game_object& o, uint8_t code) { set_cell_code(current_map, o.cell_x, o.cell_y, code); }
 
 uint8_t fall_for(uint8_t last) { return last == step_left || last == fall_2 ? fall_2 : fall_3; }
@@ -250,6 +268,7 @@ void patrol(game_object& o) {
 }  // namespace
 
 patroller::patroller(int cx, int cy, int v) {
+  order_find(orders, patroller_code, patroller_words);
   variant = v ? 1 : 0;
   anim_table = variant ? anims_1 : anims_0;
   place_at_cell(*this, cx, cy, anim_table[0].first, own_group);
@@ -261,6 +280,7 @@ void patroller::update() {
   meet_contacts();
   if (!moving) {
     if (!ground(cell_x, cell_y + 1)) set_state(*this, fall_for(last_state));
+    else if (orders.found) read_orders();
     else patrol(*this);
   }
   handle_state();
@@ -280,6 +300,8 @@ void patroller::meet_contacts() {
 void patroller::handle_state() {
   switch (state) {
     case patroller_waiting: return wait_tick();
+    case patroller_pause: return pause_tick();
+    case idle: return push_tick();
     case shade_out:
       creature_update(*this);
       if (!moving) kind = kind_deadly;
@@ -290,6 +312,125 @@ void patroller::handle_state() {
     case patroller_beating: return beat_tick();
     default: return creature_update(*this);
   }
+}
+
+// ---- the script
+
+void patroller::read_orders() {
+  for (;;) {
+    int w = order_next(orders);
+    if (w < 0 || !run_word(w)) break;
+  }
+  if (!moving) enter_wait(*this);
+}
+
+// Carries out one word; true when the reading goes on to the next.
+bool patroller::run_word(int w) {
+  switch (w) {
+    case w_walk: walk(order_int(orders)); return false;
+    case w_pause:
+      direction = last_state == step_left || last_state == fall_2 ? 0 : 1;
+      set_state(*this, patroller_pause);
+      timer = order_int(orders);
+      frame_position = 0;
+      order_line(orders);
+      return false;
+    case w_nop: order_line(orders); return false;
+    case w_next: order_line(orders); return true;
+    case w_can_go: {
+      int d = order_int(orders);
+      bool holds = (can_go(d) ? 1 : 0) == order_int(orders);
+      if (holds) order_line(orders);
+      else order_skip(orders);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void patroller::walk(int d) {
+  switch (d) {
+    case 0: return walk_side(-1);
+    case 2: return walk_side(1);
+    case 4: {
+      bool left = !solid(cell_x - 1, cell_y), right = !solid(cell_x + 1, cell_y);
+      int side = 0;
+      if ((last_state == step_right || last_state == fall_3) && right) side = 1;
+      else if ((last_state == step_left || last_state == fall_2) && left) side = -1;
+      else if (left && right) side = rnd(2) ? 1 : -1;
+      else side = left ? -1 : right ? 1 : 0;
+      if (!side) return;
+      set_state(*this, side < 0 ? step_left : step_right);
+      return order_line(orders);
+    }
+    case 5:
+      if (!ladder_up_free(*this)) return;
+      set_state(*this, step_up);
+      return order_line(orders);
+    case 6:
+      if (!ladder_down_free(*this)) return;
+      set_state(*this, step_down);
+      return order_line(orders);
+    default: return;
+  }
+}
+
+void patroller::walk_side(int side) {
+  uint32_t s = cell_flags_at(cell_x + side, cell_y);
+  if (!(s & cell_solid)) {
+    set_state(*this, side < 0 ? step_left : step_right);
+    return order_line(orders);
+  }
+  if (s & cell_blocks_push) push(side);
+}
+
+// Against a block that cannot move it pushes in place and tries the same
+// word again afterwards.
+void patroller::push(int side) {
+  const int bx = cell_x + side;
+  for (int i = pushable_list.count - 1; i >= 0; --i) {
+    game_object* o = pushable_list.at(i);
+    if (!on(o, bx, cell_y) || !o->active) continue;
+    const uint8_t shove = side < 0 ? walk_left : walk_right;
+    if ((cell_flags_at(bx, cell_y - 1) & cell_blocks_push) || o->message(msg_nudge, side) != 1) {
+      set_state(*this, idle);
+      anim_select(*this, shove, shove);
+      return;
+    }
+    o->message(msg_nudge, speed / 2);
+    set_state(*this, shove);
+    last_state = side < 0 ? step_left : step_right;
+    return order_line(orders);
+  }
+}
+
+bool patroller::can_go(int d) const {
+  switch (d) {
+    case 0: case 2: return !solid(cell_x + d - 1, cell_y);
+    case 5: return ladder_up_free(*this);
+    case 6: return ladder_down_free(*this);
+    case 7: case 8: return ground(cell_x + (d == 7 ? -1 : 1), cell_y + 1);
+    default: return false;
+  }
+}
+
+void patroller::pause_tick() {
+  if (--timer <= 0) {
+    moving = 0;
+    return;
+  }
+  if (variant != 0 || sprite < 0) return;
+  frame_position = (frame_position + pause_step) % fix(int(std::size(pause_frames)));
+  sprite_record r = scene_get(sprite);
+  r.mask = static_cast<uint16_t>(scene_group_first(own_group) + pause_first + pause_row * direction +
+                                 pause_frames[pixels(frame_position)]);
+  scene_put(sprite, r);
+}
+
+// Pushing in place lasts as long as its animation (a tick without one);
+// then the word that started it runs again.
+void patroller::push_tick() {
+  if (!anim_step(*this)) moving = 0;
 }
 
 void patroller::wait_tick() {
@@ -396,7 +537,7 @@ void patroller::stun() {
 // A random gate takes the patroller and lets it out later; a full gate, or
 // a level without gates, leaves it out of play.
 void patroller::to_gate() {
-  if (gate_list.count == 0) return;
+  if (orders.found || gate_list.count == 0) return;
   if (game_object* g = gate_list.at(static_cast<int>(rnd(gate_list.count))))
     g->message(msg_nudge, reinterpret_cast<intptr_t>(this));
 }

@@ -1,5 +1,6 @@
 #include "world/patroller.h"
 
+#include "fixtures/order_writer.h"
 #include "tests/kit/test_world.h"
 #include "world/cell_flags.h"
 #include "world/class_lists.h"
@@ -335,6 +336,75 @@ TEST(Patroller, ItsMemoriesOutliveTheLevel) {
   EXPECT_EQ(patrol_turns.records[0].bits, opt_u);
   EXPECT_EQ(patrol_turns.records[1].cell_x, 5);
   EXPECT_EQ(patrol_turns.cursor, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace world;
+using kit::cell;
+
+// ---- scripts
+
+struct script_world : patrol_world {
+  explicit script_world(std::initializer_list<std::string_view> body) {
+    w.orders(fixtures::order_writer().block(patroller_code, {0}, body).text());
+  }
+};
+
+TEST(ScriptedPatroller, AWordThatCannotActMarksItsCellAndWaitsBeforeTryingAgain) {
+  script_world sw({"Walk 0"});
+  auto& p = sw.w.add<patroller>(4, 10, 0);
+  sw.w.tick();
+  EXPECT_EQ(p.state, patroller_waiting);
+  EXPECT_EQ(cell_code_at(current_map, 4, 10), 252);
+  EXPECT_EQ(p.timer, 127);   // the right side is open: the count starts at once
+  sw.w.run(126);
+  EXPECT_EQ(cell_code_at(current_map, 4, 10), 252);
+  sw.w.tick();
+  EXPECT_EQ(p.moving, 0);
+  EXPECT_EQ(cell_code_at(current_map, 4, 10), 0);
+  sw.w.tick();
+  EXPECT_EQ(p.state, patroller_waiting);
+  EXPECT_EQ(cell_code_at(current_map, 4, 10), 252);
+  EXPECT_EQ(sw.w.cell_of(p), (cell{4, 10}));
+}
+
+TEST(ScriptedPatroller, WalksItsWordsAndPausesWithItsIdleAnimation) {
+  script_world sw({"Walk 2", "1", "Pause 30"});
+  auto& p = sw.w.add<patroller>(5, 10, 0);
+  sw.w.tick();
+  EXPECT_EQ(p.state, step_right);
+  sw.w.run_until([&] { return p.state == patroller_pause; }, 100);
+  EXPECT_EQ(sw.w.cell_of(p), (cell{6, 10}));
+  EXPECT_EQ(p.direction, 1);
+  sw.w.run(10);
+  EXPECT_EQ(sw.w.sprite_of(p).mask, group4 + 651 + 12 + 1);   // one step into the frame list
+  sw.w.run(20);
+  EXPECT_EQ(p.state, step_right);   // the block runs round
+  EXPECT_EQ(p.cell_x, 7);
+}
+
+TEST(ScriptedPatroller, CanGoSkipsAWalkIntoAWall) {
+  // The right side is a wall at column 12: the condition fails and skips the walk.
+  for (auto [x, expected] : {std::pair<int, int>{10, step_right}, {11, patroller_waiting}}) {
+    SCOPED_TRACE(x);
+    script_world sw({"CanGo 2 1", "Walk 2", "Nop"});
+    auto& p = sw.w.add<patroller>(x, 10, 0);
+    sw.w.tick();
+    EXPECT_EQ(p.state, expected);
+  }
+}
+
+TEST(ScriptedPatroller, NeverGoesToAGate) {
+  script_world sw({"Pause 1000"});
+  auto& g = sw.gate();
+  auto& p = sw.w.add<patroller>(5, 10, 0);
+  sw.w.send(p, msg_hit, 4);
+  sw.w.run_until([&] { return !p.active; }, 500);
+  EXPECT_FALSE(p.active);
+  EXPECT_EQ(sw.handed(g, p), 0);
 }
 
 }  // namespace
