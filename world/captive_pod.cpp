@@ -5,6 +5,7 @@
 #include "world/cell_search.h"
 #include "world/class_lists.h"
 #include "world/contacts.h"
+#include "world/fatal.h"
 #include "world/ladder.h"
 #include "world/level_map.h"
 #include "world/motion.h"
@@ -51,7 +52,7 @@ void leave_pushables(const game_object* o) {
 captive_pod::captive_pod(int cx, int cy) {
   order_find(orders, captive_code, captive_words);
   kind = kind_captive_pod;
-  pushable_list.add(this);
+  if (pushable_list.add(this) < 0) fatal("too many boulders and blocks in the level");
   depth = 8;
   anim_table = pod_anims;
   place_at_cell(*this, cx, cy, pod_mask, pod_group);
