@@ -408,3 +408,44 @@ TEST(ScriptedPatroller, NeverGoesToAGate) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace world;
+
+TEST(ScriptedPatroller, PushesABlockThatMovesAndPushesInPlaceAgainstOneThatCannot) {
+  constexpr uint8_t crate = 4;
+  for (intptr_t answer : {intptr_t{1}, intptr_t{0}}) {
+    SCOPED_TRACE(answer);
+    script_world sw({"Walk 2"});
+    sw.w.define(crate, cell_solid | cell_blocks_push);
+    sw.level.cell(7, 10, crate);
+    sw.reload();
+    auto& block = sw.w.add<kit::recording<kit::test_object>>(7, 10, kind_push_block);
+    block.on_update = [](kit::test_object&) { return true; };
+    block.on_message = [answer](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
+      return type == msg_nudge && (arg == 1 || arg == -1) ? answer : 0;
+    };
+    pushable_list.add(&block);
+    auto& p = sw.w.add<patroller>(6, 10, 0);
+    sw.w.tick();
+    std::vector<kit::received> got = sw.w.messages(&block);
+    ASSERT_GE(got.size(), 1u);
+    EXPECT_EQ(got[0].arg, 1);
+    if (answer) {
+      ASSERT_EQ(got.size(), 2u);
+      EXPECT_EQ(got[1].arg, 0x6000);   // half its own speed
+      EXPECT_EQ(p.state, walk_right);
+      EXPECT_EQ(p.last_state, step_right);
+      EXPECT_EQ(p.cell_x, 7);
+    } else {
+      EXPECT_EQ(got.size(), 1u);
+      EXPECT_EQ(p.state, idle);
+      sw.w.run(9);
+      EXPECT_EQ(p.cell_x, 6);
+      EXPECT_GT(sw.w.messages(&block).size(), 2u);   // it keeps trying the same word
+    }
+  }
+}
+
+}  // namespace
