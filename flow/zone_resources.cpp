@@ -1,0 +1,106 @@
+#include "flow/zone_resources.h"
+
+#include "common/color_match.h"
+#include "winlib/music.h"
+#include "winlib/picture.h"
+#include "winlib/remap.h"
+#include "world/sample_slots.h"
+#include "world/zone_remaps.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace flow {
+namespace {
+
+// Zone numbers in file names run from 1 and fill two digits.
+std::string zone_name(const char* pattern, int zone_index) {
+  unsigned n = unsigned(zone_index < 0 ? 1 : zone_index >= 99 ? 99 : zone_index + 1);
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, n);
+  return name;
+}
+
+bool load_tables(const std::string& name, uint8_t (*tables)[256], int count,
+                 const uint8_t* palette) {
+  if (!winlib::load_remaps(name.c_str(), &tables[0][0], count)) return false;
+  for (int i = 0; i < count; ++i) remap_avoid_255(tables[i], palette);
+  return true;
+}
+
+struct sprite_file {
+  const char* pattern;
+  bool remapped;
+};
+
+constexpr sprite_file sprite_files[zone_sprite_files] = {
+    {"table.spr", true},  {"cells%2.2u.spr", true}, {"men.spr", true},
+    {"items.spr", true},  {"items.shd", false},     {"help.spr", false},
+    {"bgnd%2.2u.spr", true}, {"f7s.spr", true},     {"f7s.shd", false},
+};
+
+}  // namespace
+
+int load_zone_palette(int zone_index, uint8_t* palette) {
+  common::pcx_image image;
+  if (!winlib::pcx_read(zone_name("pal%2.2u.pcx", zone_index).c_str(), image) ||
+      image.palette.size() != sizeof(zone_resources::palette))
+    return 0;
+  std::memcpy(palette, image.palette.data(), image.palette.size());
+  return 1;
+}
+
+void remap_avoid_255(uint8_t* table, const uint8_t* palette) {
+  const uint8_t* white = palette + 3 * 255;
+  int nearest = common::nearest_color(palette, 1, 254, white[0], white[1], white[2]);
+  for (int i = 1; i <= 254; ++i)
+    if (table[i] == 255) table[i] = uint8_t(nearest);
+}
+
+int load_zone_remaps(int zone_index, const uint8_t* palette) {
+  world::zone_remaps_t& r = world::zone_remaps;
+  int read = int(load_tables(zone_name("pal%2.2u.xrf", zone_index), r.pal, world::pal_remap_count, palette)) +
+             int(load_tables(zone_name("light%2.2u.xrf", zone_index), r.light, world::light_remap_count, palette)) +
+             int(load_tables(zone_name("fog%2.2u.xrf", zone_index), r.fog, world::fog_remap_count, palette));
+  world::zone_remaps_changed();
+  return read;
+}
+
+int load_zone_sprites(zone_resources& z, int zone_index) {
+  winlib::spriteset::free(z.set);
+  if (!winlib::spriteset::create(z.set, 32)) return 0;
+  for (int i = 0; i < zone_sprite_files; ++i) {
+    winlib::spriteset& part = z.parts[i];
+    winlib::spriteset::free(part);
+    std::string name = zone_name(sprite_files[i].pattern, zone_index);
+    if (!winlib::spriteset::load(part, name.c_str())) continue;
+    if (sprite_files[i].remapped) winlib::spriteset::remap(part, z.palette);
+    if (!winlib::spriteset::append(z.set, part)) return 0;
+  }
+  winlib::spriteset::free(z.font);
+  if (winlib::spriteset::load(z.font, "g_font.spr")) winlib::spriteset::remap(z.font, z.palette);
+  return 1;
+}
+
+int load_zone_samples(uint32_t effects_volume) {
+  if (effects_volume == 0) return 0;
+  std::string list = world::game_sample_list();
+  return world::load_samples(list.data(), list.size());
+}
+
+void start_level_music(uint8_t& state, music_kind kind, int zone_index, uint32_t saved_volume) {
+  if (saved_volume == 0) return;
+  if (kind != music_zone || state != music_zone) {
+    std::string name = kind == music_zone       ? zone_name("game%2.2u.mod", zone_index)
+                       : kind == music_password ? std::string("password.mod")
+                                                : std::string("gameover.mod");
+    ::music_load(name.c_str());
+    state = kind;
+    ::music_play(0);
+  }
+  uint32_t factor = kind == music_zone ? 1 : 2;
+  ::music_set_volume(saved_volume * factor / 3);
+}
+
+}  // namespace flow

@@ -1,0 +1,49 @@
+// What a zone session loads once, before its first level: the zone's
+// palette, its colour remap tables, the combined sprite set, the level
+// samples and the music of each kind of level.
+#pragma once
+
+#include "winlib/spriteset.h"
+
+#include <cstdint>
+
+namespace flow {
+
+constexpr int zone_sprite_files = 9;
+
+struct zone_resources {
+  uint8_t palette[768] = {};   // zone_palette
+  winlib::spriteset set;       // zone_set: 32 run-time masks, then every file appended
+  // The appended files, kept while `set` shares their pixels.
+  winlib::spriteset parts[zone_sprite_files];
+  winlib::spriteset font;      // "g_font.spr", kept apart from `set`
+};
+
+// "pal%2.2u.pcx": 1 with its palette copied into `palette`; 0 (unchanged)
+// when the picture is missing or has no palette.
+int load_zone_palette(int zone_index, uint8_t* palette);
+// Entries 1-254 that hold 255 take the index of 1-254 nearest to palette
+// entry 255, so that level sprites never draw the reserved colour.
+void remap_avoid_255(uint8_t* table, const uint8_t* palette);
+// "pal%2.2u.xrf", "light%2.2u.xrf", "fog%2.2u.xrf" into world::zone_remaps,
+// each table passed through remap_avoid_255. A missing or short file keeps
+// the identity tables; answers the files read (0-3).
+int load_zone_remaps(int zone_index, const uint8_t* palette);
+// Builds `z.set` from the zone's sprite files in their fixed order, those
+// drawn with the zone's colours remapped to `z.palette` first; a missing
+// file adds nothing. Answers 0 when the combined set cannot be built.
+int load_zone_sprites(zone_resources& z, int zone_index);
+// The level samples, only when the effects volume is not 0; answers the
+// samples loaded.
+int load_zone_samples(uint32_t effects_volume);
+
+// What the music player holds.
+enum music_kind : uint8_t { music_zone = 0, music_password = 1, music_game_over = 2, music_none = 255 };
+
+// Starts the music of a level of `kind` unless it already plays (the zone
+// music runs on from level to level; a scene's music always starts over),
+// at saved volume x factor / 3: factor 1 for play, 2 for the scenes. With a
+// saved volume of 0 nothing is loaded.
+void start_level_music(uint8_t& state, music_kind kind, int zone_index, uint32_t saved_volume);
+
+}  // namespace flow

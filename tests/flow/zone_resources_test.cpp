@@ -1,0 +1,156 @@
+// The zone's resources: palette, remap tables, the combined sprite set, the
+// samples and the music of each kind of level, read from a generated archive.
+#include "flow/zone_resources.h"
+
+#include "data/archive.h"
+#include "fixtures/arc_writer.h"
+#include "fixtures/mod_writer.h"
+#include "fixtures/pcx_writer.h"
+#include "fixtures/sman_writer.h"
+#include "fixtures/temp_folder.h"
+#include "fixtures/wav_writer.h"
+#include "fixtures/xrf_writer.h"
+#include "platform/host/headless.h"
+#include "winlib/music.h"
+#include "world/sample_slots.h"
+#include "world/zone_remaps.h"
+
+#include <gtest/gtest.h>
+#include <mikmod.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixtures::bytes;
+
+class ZoneResources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host::init());
+    host::headless::reset();
+    world::reset_zone_remaps();
+  }
+  void TearDown() override {
+    sound_stop();
+    world::free_samples();
+    data::arc_close(archive);
+  }
+  void open_archive(const std::vector<fixtures::arc_member>& members) {
+    const std::string path = dir / "zone.dta";
+    ASSERT_TRUE(fixtures::write_file(path, fixtures::arc_build(members)));
+    ASSERT_TRUE(data::arc_open(archive, path.c_str()));
+  }
+  temp_folder dir;
+  data::data_archive archive;
+};
+
+// A grey ramp whose entry 255 is white and entry 200 the nearest to it.
+bytes zone_palette() {
+  bytes p(768);
+  for (int i = 0; i < 256; ++i) p[3 * i] = p[3 * i + 1] = p[3 * i + 2] = uint8_t(i / 2);
+  p[3 * 200] = p[3 * 200 + 1] = p[3 * 200 + 2] = 250;
+  p[3 * 255] = p[3 * 255 + 1] = p[3 * 255 + 2] = 255;
+  return p;
+}
+
+bytes sprite_file(int sprites, std::vector<uint16_t> groups) {
+  fixtures::sman_set set;
+  set.rle = true;
+  for (int i = 0; i < sprites; ++i)
+    set.sprites.push_back(fixtures::sman_sprite_from(bytes(4, uint8_t(i + 1)), 2, 2, 0, 0, true));
+  set.groups = std::move(groups);
+  return fixtures::sman_write(set);
+}
+
+bytes tune(const char* title) {
+  fixtures::mod_desc m;
+  m.title = title;
+  m.patterns.resize(1);
+  return fixtures::mod_file(m);
+}
+
+TEST_F(ZoneResources, PaletteAndRemapsKeepClearOfColour255) {
+  // Table 3 sends entry 9 to 255; entries 0 and 255 themselves are left.
+  std::vector<fixtures::remap_bytes> pal(32, fixtures::shifted_remap(0));
+  pal[3][9] = 255;
+  pal[3][0] = 255;
+  std::vector<fixtures::remap_bytes> light(16, fixtures::shifted_remap(1));
+  open_archive({{"pal02.pcx", fixtures::pcx_write8(2, 2, bytes(4, 1), zone_palette())},
+                {"pal02.xrf", fixtures::xrf_file(pal)},
+                {"light02.xrf", fixtures::xrf_file(light)}});
+  flow::zone_resources z;
+  ASSERT_EQ(flow::load_zone_palette(1, z.palette), 1);
+  EXPECT_EQ(z.palette[3 * 200], 250);
+  EXPECT_EQ(flow::load_zone_palette(0, z.palette), 0);   // no pal01.pcx: kept
+  EXPECT_EQ(z.palette[3 * 200], 250);
+
+  EXPECT_EQ(flow::load_zone_remaps(1, z.palette), 2);   // no fog02.xrf
+  EXPECT_EQ(world::zone_remaps.pal[3][9], 200);
+  EXPECT_EQ(world::zone_remaps.pal[3][0], 255);
+  EXPECT_EQ(world::zone_remaps.pal[3][255], 255);
+  EXPECT_EQ(world::zone_remaps.light[2][10], 11);
+  EXPECT_EQ(world::zone_remaps.light[2][254], 200);      // 254 + 1 = 255, moved
+  EXPECT_EQ(world::zone_remaps.fog[5][10], 10);          // identity kept
+}
+
+TEST_F(ZoneResources, SpriteFilesAppendInOrderAfterTheRunTimeMasks) {
+  open_archive({{"table.spr", sprite_file(3, {0, 2, 3})},
+                {"cells03.spr", sprite_file(5, {})},
+                {"f7s.shd", sprite_file(1, {})},
+                {"cells01.spr", sprite_file(7, {})},   // another zone's: not read
+                {"g_font.spr", sprite_file(4, {})}});
+  flow::zone_resources z;
+  ASSERT_EQ(flow::load_zone_sprites(z, 2), 1);
+  EXPECT_EQ(z.set.count(), 32 + 3 + 5 + 1);
+  ASSERT_GE(z.set.group_count(), 5);
+  // Group 0 the run-time masks, 1-2 "table.spr", 3 the cells, 4 "f7s.shd".
+  EXPECT_EQ(z.set.groups[0], 0);
+  EXPECT_EQ(z.set.groups[1], 32);
+  EXPECT_EQ(z.set.groups[2], 34);
+  EXPECT_EQ(z.set.groups[3], 35);
+  EXPECT_EQ(z.set.groups[4], 40);
+  EXPECT_EQ(z.font.count(), 4);
+}
+
+TEST_F(ZoneResources, SamplesOnlyWithTheEffectsVolumeUp) {
+  fixtures::wav_desc tone;
+  open_archive({{"door.waw", fixtures::wav_file(tone, fixtures::sine_pcm(tone, 500.0, 220))}});
+  EXPECT_EQ(flow::load_zone_samples(0), 0);
+  EXPECT_EQ(world::samples_loaded(), 0);
+  const int loaded = flow::load_zone_samples(255);
+  EXPECT_EQ(loaded, 44);   // the whole sample-name list
+  EXPECT_EQ(world::samples_loaded(), loaded);
+}
+
+TEST_F(ZoneResources, ZoneMusicRunsOnAndScenesStartTheirOwn) {
+  open_archive({{"game03.mod", tune("zone")}, {"password.mod", tune("pass")},
+                {"gameover.mod", tune("over")}});
+  ASSERT_EQ(sound_start(), 1);
+  uint8_t state = flow::music_none;
+  flow::start_level_music(state, flow::music_zone, 2, 240);
+  EXPECT_EQ(state, flow::music_zone);
+  ASSERT_NE(music_module(), nullptr);
+  EXPECT_STREQ(music_module()->songname, "zone");
+  EXPECT_EQ(music_get_volume(), 80u);
+  MODULE* first = music_module();
+  flow::start_level_music(state, flow::music_zone, 2, 240);
+  EXPECT_EQ(music_module(), first);   // not loaded again
+
+  flow::start_level_music(state, flow::music_password, 2, 240);
+  EXPECT_EQ(state, flow::music_password);
+  EXPECT_STREQ(music_module()->songname, "pass");
+  EXPECT_EQ(music_get_volume(), 160u);
+  flow::start_level_music(state, flow::music_zone, 2, 240);
+  EXPECT_STREQ(music_module()->songname, "zone");
+  flow::start_level_music(state, flow::music_game_over, 2, 240);
+  EXPECT_STREQ(music_module()->songname, "over");
+
+  // A saved volume of 0 loads nothing.
+  uint8_t silent = flow::music_none;
+  flow::start_level_music(silent, flow::music_zone, 2, 0);
+  EXPECT_EQ(silent, flow::music_none);
+}
+
+}  // namespace
