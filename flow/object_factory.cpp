@@ -5,6 +5,7 @@
 #include "world/boulder.h"
 #include "world/cage.h"
 #include "world/captive.h"
+#include "world/captive_pod.h"
 #include "world/decoration.h"
 #include "world/door.h"
 #include "world/door_key.h"
@@ -111,7 +112,7 @@ struct range {
 };
 
 // Codes absent from the list create nothing. `skip` marks the codes whose
-// class this build does not have yet (vents, captive pods, pipe sources).
+// class this build does not have yet (vents, pipe sources).
 constexpr range ranges[] = {
     {1, 2, make_player},
     {5, 5, plain<world::lift>},
@@ -150,7 +151,7 @@ constexpr range ranges[] = {
     {100, 105, variant<world::bonus, 92>},
     {106, 109, variant<world::balloons, 105>},
     {110, 113, skip},
-    {122, 122, skip},
+    {122, 122, plain<world::captive_pod>},
     {128, 143, skip},
 };
 

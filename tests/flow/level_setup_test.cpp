@@ -6,6 +6,7 @@
 #include "world/balloons.h"
 #include "world/bonus.h"
 #include "world/cage.h"
+#include "world/captive_pod.h"
 #include "world/cell_flags.h"
 #include "world/heavy_door.h"
 #include "world/hint_hand.h"
@@ -58,7 +59,7 @@ TEST(ObjectFactory, EachCodeMakesItsClassWithItsVariant) {
   struct { uint8_t code; const std::type_info& type; } cases[] = {
       {41, typeid(world::ladder)},    {64, typeid(world::bonus)},     {101, typeid(world::bonus)},
       {107, typeid(world::balloons)}, {18, typeid(world::heavy_door)}, {72, typeid(world::hint_hand)},
-      {27, typeid(world::patroller)}, {90, typeid(world::house_cover)},
+      {27, typeid(world::patroller)}, {90, typeid(world::house_cover)}, {122, typeid(world::captive_pod)},
   };
   for (auto c : cases) {
     kit::test_world w;
@@ -89,11 +90,11 @@ TEST(ObjectFactory, EmptyAndMissingCodesCreateNothing) {
   for (int code : {0, 3, 4, 29, 34, 39, 49, 98, 99, 114, 121, 123, 127, 144, 255})
     EXPECT_EQ(flow::place_object(p, uint8_t(code), 5, 5), 0) << code;
   EXPECT_EQ(p.skipped, 0);
-  for (int code : {110, 113, 122, 128, 143}) {
+  for (int code : {110, 113, 128, 143}) {
     EXPECT_TRUE(flow::object_code_missing(uint8_t(code))) << code;
     EXPECT_EQ(flow::place_object(p, uint8_t(code), 5, 5), 0) << code;
   }
-  EXPECT_EQ(p.skipped, 5);
+  EXPECT_EQ(p.skipped, 4);
   EXPECT_FALSE(flow::object_code_missing(5));
   EXPECT_EQ(world::object_table.count, 0);
 }
