@@ -449,3 +449,27 @@ TEST(ScriptedPatroller, PushesABlockThatMovesAndPushesInPlaceAgainstOneThatCanno
 }
 
 }  // namespace
+
+namespace {
+
+using namespace world;
+
+TEST(Patroller, AtAFourWayJunctionItRarelyLeavesAVerticalChaseForASideways) {
+  // Ladders up and down at column 8; the player is up one row and three to the right.
+  int up = 0, right = 0;
+  for (uint32_t seed = 1; seed <= 64; ++seed) {
+    patrol_world pw(seed);
+    pw.level.cell(8, 9, rungs).cell(8, 10, rungs).cell(8, 11, rungs);
+    pw.reload();
+    pw.player(11, 9);
+    auto& p = pw.w.add<patroller>(8, 10, 0);
+    p.last_state = step_right;
+    pw.w.tick();
+    ASSERT_TRUE(p.state == step_up || p.state == step_right) << int(p.state);
+    (p.state == step_up ? up : right) += 1;
+  }
+  EXPECT_GT(right, 0);
+  EXPECT_GT(up, 3 * right);
+}
+
+}  // namespace
