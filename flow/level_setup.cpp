@@ -1,6 +1,10 @@
 #include "flow/level_setup.h"
 
 #include "world/cell_flags.h"
+#include "world/class_lists.h"
+#include "world/fatal.h"
+#include "world/object_table.h"
+#include "world/orders.h"
 
 #include <cstdio>
 #include <utility>
@@ -43,6 +47,40 @@ std::string cells_file_name(int zone_index) {
   char name[16];
   std::snprintf(name, sizeof name, "zone%2.2u.txt", two_digits(zone_index));
   return name;
+}
+
+bool load_level_files(const std::string& level_name, int zone_index, int32_t& level_time) {
+  world::clear_men();
+  world::clear_class_lists();
+  if (!world::load_level(world::current_map, level_name.c_str())) return false;
+  if (!world::load_orders(order_list_name(level_name).c_str()))
+    world::fatal("error opening order-list file");
+  level_time = 150;
+  world::read_time(level_time);
+  if (!world::read_cells(cells_file_name(zone_index).c_str()))
+    world::fatal("error opening cells definition file");
+  return true;
+}
+
+bool skip_missing_level(int& level_index) {
+  ++level_index;
+  return level_index < zone_level_count;
+}
+
+cell_position cell_sprite_position(uint8_t code, int c, int r) {
+  int v = world::cell_values[code];
+  int even = v & ~1;
+  int x = 20 * c + 30, y = 24 * r + 11;
+  return {x + even * 40 / 80, y - even * 24 / 80, 16 * (x + 612 - y - 2 * v)};
+}
+
+void raise_progress(progress_pair& p, int zone_index, int level_index) {
+  if (zone_index == p.zones - 1) {
+    if (level_index > p.levels - 1) p.levels = uint8_t(level_index + 1);
+  } else if (zone_index > p.zones - 1) {
+    p.zones = uint8_t(zone_index + 1);
+    p.levels = uint8_t(level_index + 1);
+  }
 }
 
 int place_level_objects(world::level_map& map, placement& p) {

@@ -5,6 +5,7 @@
 #include "flow/object_factory.h"
 #include "world/level_map.h"
 
+#include <cstdint>
 #include <string>
 
 namespace flow {
@@ -22,6 +23,35 @@ std::string level_file_name(level_kind kind, int players, bool rivalry, int zone
 std::string order_list_name(const std::string& level_name);
 // "zone%2.2u.txt" of the zone.
 std::string cells_file_name(int zone_index);
+
+// Every zone has this many levels.
+constexpr int zone_level_count = 10;
+
+// Empties what one level holds (objects, class lists), then loads the map,
+// its order list (the level time from its "Time:" line, else 150 s) and the
+// zone's cells definition file. False, with nothing more read, when the map
+// cannot be loaded; a missing order list or cells file is fatal.
+bool load_level_files(const std::string& level_name, int zone_index, int32_t& level_time);
+// A level that cannot be loaded is passed over: the next level index, and
+// false once the zone has no more levels.
+bool skip_missing_level(int& level_index);
+
+// Where the sprite of cell code `code` at column c, row r is drawn: a
+// higher cell value moves it up, to the right and behind.
+struct cell_position {
+  int x, y, z;
+  bool operator==(const cell_position&) const = default;
+};
+cell_position cell_sprite_position(uint8_t code, int c, int r);
+
+// Zones opened (furthest zone index + 1) and levels done (furthest won level
+// index + 1 in that zone) of one kind of game.
+struct progress_pair {
+  uint8_t zones = 0, levels = 0;
+};
+// Records the won level (zone and level indices from 0) when it is beyond
+// the furthest one recorded.
+void raise_progress(progress_pair& p, int zone_index, int level_index);
 
 // Walks rows 22 up to 1, columns 1 to 36: a layer-B code on an empty layer-A
 // cell moves to layer A, the lower cell value ends in layer A, and each

@@ -2,6 +2,8 @@
 #include "flow/level_setup.h"
 #include "flow/object_factory.h"
 #include "tests/kit/headless_panel.h"
+#include "fixtures/cells_writer.h"
+#include "fixtures/order_writer.h"
 #include "tests/kit/test_world.h"
 #include "world/balloons.h"
 #include "world/bonus.h"
@@ -148,6 +150,74 @@ TEST(LevelWalk, SettlesLayersAndCreatesObjectsBottomUp) {
   auto types = table_types();
   ASSERT_EQ(types.size(), 2u);
   EXPECT_EQ(*types[0], typeid(world::ladder));
+}
+
+}  // namespace
+
+namespace {
+
+fixtures::bytes text_bytes(const std::string& s) { return fixtures::bytes(s.begin(), s.end()); }
+
+TEST(LevelFiles, MapOrdersAndCellsOfTheLevel) {
+  kit::test_world w;
+  w.add<kit::test_object>(3, 3);
+  w.files()
+      .add("l1_02-03.lev", fixtures::jlev_writer().with_c().object(4, 4, 41).build())
+      .add("l1_02-03.txt", text_bytes(fixtures::order_writer().time(90).text()))
+      .add("l1_02-04.lev", fixtures::jlev_writer().build())
+      .add("l1_02-04.txt", text_bytes("no time line\n"))
+      .add("zone02.txt", text_bytes(fixtures::cells_writer().define(7, "w", 4).text()));
+  int32_t time = 0;
+  ASSERT_TRUE(flow::load_level_files("l1_02-03.lev", 1, time));
+  EXPECT_EQ(world::object_table.count, 0);   // the last level's objects are gone
+  EXPECT_EQ(time, 90);
+  EXPECT_EQ(world::current_map.layer_c[4 * 37 + 4], 41);
+  EXPECT_EQ(world::cell_values[7], 4);
+  ASSERT_TRUE(flow::load_level_files("l1_02-04.lev", 1, time));
+  EXPECT_EQ(time, 150);
+
+  EXPECT_FALSE(flow::load_level_files("l1_02-05.lev", 1, time));
+  w.files().add("l1_02-06.lev", fixtures::jlev_writer().build());
+  EXPECT_WORLD_FATAL(flow::load_level_files("l1_02-06.lev", 1, time), "error opening order-list file");
+  w.files().add("l1_02-06.txt", text_bytes("x\n"));
+  EXPECT_WORLD_FATAL(flow::load_level_files("l1_02-06.lev", 4, time), "error opening cells definition file");
+}
+
+TEST(LevelFiles, MissingLevelsAdvanceUntilTheZoneEnds) {
+  int level = 7;
+  EXPECT_TRUE(flow::skip_missing_level(level));
+  EXPECT_EQ(level, 8);
+  EXPECT_TRUE(flow::skip_missing_level(level));
+  EXPECT_FALSE(flow::skip_missing_level(level));
+  EXPECT_EQ(level, 10);
+}
+
+TEST(CellSprites, ValueMovesTheSpriteUpRightAndBehind) {
+  kit::test_world w;
+  w.define(3, 0, 0).define(4, 0, 17).define(5, 0, -9);
+  EXPECT_EQ(flow::cell_sprite_position(3, 2, 5), (flow::cell_position{70, 131, 16 * (70 + 612 - 131)}));
+  // Value 17: bit 0 dropped for the offset but not for the depth.
+  EXPECT_EQ(flow::cell_sprite_position(4, 2, 5),
+            (flow::cell_position{78, 127, 16 * (70 + 612 - 131 - 34)}));
+  // Negative values truncate toward zero.
+  EXPECT_EQ(flow::cell_sprite_position(5, 0, 0),
+            (flow::cell_position{30 - 5, 11 + 3, 16 * (30 + 612 - 11 + 18)}));
+}
+
+TEST(Progress, RaisedOnlyBeyondTheFurthestLevel) {
+  struct { uint8_t zones, levels; int zone, level; uint8_t want_zones, want_levels; } cases[] = {
+      {0, 0, 0, 0, 1, 1},   // never played
+      {1, 3, 0, 5, 1, 6},   // further in the same zone
+      {1, 6, 0, 2, 1, 6},   // an earlier level: unchanged
+      {2, 9, 0, 9, 2, 9},   // an earlier zone: unchanged
+      {2, 9, 3, 0, 4, 1},   // a later zone
+  };
+  for (auto c : cases) {
+    flow::progress_pair p{c.zones, c.levels};
+    flow::raise_progress(p, c.zone, c.level);
+    EXPECT_EQ(p.zones, c.want_zones);
+    EXPECT_EQ(p.levels, c.want_levels);
+  }
 }
 
 }  // namespace
