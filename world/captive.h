@@ -72,7 +72,6 @@ class captive : public creature {
   bool condition(bool holds);
   void walk(int d);
   void walk_side(int side);
-  void push(int side);
   void walk_up();
   void walk_down();
   void walk_on();

@@ -11,6 +11,7 @@
 #include "world/object_table.h"
 #include "world/random.h"
 #include "world/remote_commands.h"
+#include "world/script_push.h"
 
 namespace world {
 
@@ -194,27 +195,7 @@ void captive::walk_side(int side) {
     set_state(*this, step);
     return order_line(orders);
   }
-  if (!house_depth && (s & cell_blocks_push)) push(side);
-}
-
-// Against a block that cannot move it pushes in place, and the same word
-// runs again when the push animation ends.
-void captive::push(int side) {
-  const int bx = cell_x + side;
-  for (int i = pushable_list.count - 1; i >= 0; --i) {
-    game_object* o = pushable_list.at(i);
-    if (!on(o, bx, cell_y) || !o->active) continue;
-    const uint8_t shove = side < 0 ? walk_left : walk_right;
-    if ((cell_flags_at(bx, cell_y - 1) & cell_blocks_push) || o->message(msg_nudge, side) != 1) {
-      set_state(*this, idle);
-      anim_select(*this, shove, shove);
-      return;
-    }
-    o->message(msg_nudge, speed / 2);
-    set_state(*this, shove);
-    last_state = side < 0 ? step_left : step_right;
-    return order_line(orders);
-  }
+  if (!house_depth && (s & cell_blocks_push)) script_push(*this, orders, side);
 }
 
 void captive::walk_up() {

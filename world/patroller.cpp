@@ -9,6 +9,7 @@
 #include "world/random.h"
 #include "world/samples.h"
 #include "world/scene.h"
+#include "world/script_push.h"
 
 #include <bit>
 #include <cstdlib>
@@ -95,7 +96,6 @@ const anim_record anims_1[] = {
 bool solid(int x, int y) { return cell_flags_at(x, y) & cell_solid; }
 bool ground(int x, int y) { return cell_flags_at(x, y) & (cell_ladder | cell_floor); }
 bool ladder(int x, int y) { return cell_flags_at(x, y) & cell_ladder; }
-bool on(const game_object* o, int x, int y) { return o && o->cell_x == x && o->cell_y == y; }
 bool ladder_up_free(const game_object& o) { return ladder(o.cell_x, o.cell_y) && !solid(o.cell_x, o.cell_y - 1); }
 bool ladder_down_free(const game_object& o) {
   return (ladder(o.cell_x, o.cell_y) && !solid(o.cell_x, o.cell_y + 1)) || ladder(o.cell_x, o.cell_y + 1);
@@ -381,27 +381,7 @@ void patroller::walk_side(int side) {
     set_state(*this, side < 0 ? step_left : step_right);
     return order_line(orders);
   }
-  if (s & cell_blocks_push) push(side);
-}
-
-// Against a block that cannot move it pushes in place and tries the same
-// word again afterwards.
-void patroller::push(int side) {
-  const int bx = cell_x + side;
-  for (int i = pushable_list.count - 1; i >= 0; --i) {
-    game_object* o = pushable_list.at(i);
-    if (!on(o, bx, cell_y) || !o->active) continue;
-    const uint8_t shove = side < 0 ? walk_left : walk_right;
-    if ((cell_flags_at(bx, cell_y - 1) & cell_blocks_push) || o->message(msg_nudge, side) != 1) {
-      set_state(*this, idle);
-      anim_select(*this, shove, shove);
-      return;
-    }
-    o->message(msg_nudge, speed / 2);
-    set_state(*this, shove);
-    last_state = side < 0 ? step_left : step_right;
-    return order_line(orders);
-  }
+  if (s & cell_blocks_push) script_push(*this, orders, side);
 }
 
 bool patroller::can_go(int d) const {

@@ -55,7 +55,6 @@ class patroller : public creature {
   bool run_word(int word);
   void walk(int d);
   void walk_side(int side);
-  void push(int side);
   bool can_go(int d) const;
   void pause_tick();
   void push_tick();
