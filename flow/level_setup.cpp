@@ -5,6 +5,8 @@
 #include "world/fatal.h"
 #include "world/object_table.h"
 #include "world/orders.h"
+#include "world/policy.h"
+#include "world/scene.h"
 
 #include <cstdio>
 #include <utility>
@@ -83,22 +85,48 @@ void raise_progress(progress_pair& p, int zone_index, int level_index) {
   }
 }
 
-int place_level_objects(world::level_map& map, placement& p) {
+namespace {
+
+// The sprite of one cell code: into the backdrop, or a level_scene slot.
+int16_t draw_cell(uint8_t code, int c, int r, backdrop_sink backdrop, void* self) {
+  if (code == 0) return -1;
+  cell_position at = cell_sprite_position(code, c, r);
+  int mask = world::scene_group_first(2) + code;
+  if (world::cell_flags[code] & world::cell_background) {
+    if (backdrop) backdrop(self, mask, at);
+    return -1;
+  }
+  int slot = world::scene_geti();
+  world::sprite_record s = world::scene_get(slot);
+  s.x = int16_t(at.x);
+  s.y = int16_t(at.y);
+  s.z = int16_t(at.z);
+  s.mask = uint16_t(mask);
+  s.flags |= world::policy::sprite_flags.visible;
+  world::scene_put(slot, s);
+  return int16_t(slot);
+}
+
+}  // namespace
+
+int place_level_objects(world::level_map& map, placement& p, backdrop_sink backdrop, void* self) {
   if (!map.loaded() || map.width < world::min_level_columns || map.height < world::level_rows)
     return 0;
   int created = 0;
   for (int r = 22; r >= 1; --r) {
     for (int c = 1; c <= 36; ++c) {
       size_t at = size_t(r) * map.width + size_t(c);
+      int16_t* sa = world::sprite_slot_at(map, map.sprite_a, c, r);
+      int16_t* sb = world::sprite_slot_at(map, map.sprite_b, c, r);
+      uint8_t& a = map.layer_a[at];
+      if (map.has_b() && a == 0) std::swap(a, map.layer_b[at]);
+      *sa = draw_cell(a, c, r, backdrop, self);
       if (map.has_b()) {
-        uint8_t& a = map.layer_a[at];
         uint8_t& b = map.layer_b[at];
-        if (a == 0 && b != 0) std::swap(a, b);
+        *sb = draw_cell(b, c, r, backdrop, self);
         if (b != 0 && world::cell_values[b] < world::cell_values[a]) {
           std::swap(a, b);
-          int16_t* sa = world::sprite_slot_at(map, map.sprite_a, c, r);
-          int16_t* sb = world::sprite_slot_at(map, map.sprite_b, c, r);
-          if (sa && sb) std::swap(*sa, *sb);
+          std::swap(*sa, *sb);
         }
       }
       if (map.has_c()) created += place_object(p, map.layer_c[at], c, r);

@@ -53,9 +53,16 @@ struct progress_pair {
 // the furthest one recorded.
 void raise_progress(progress_pair& p, int zone_index, int level_index);
 
+// Receives a cell drawn once into the static picture: its mask and place.
+using backdrop_sink = void (*)(void* self, int mask, const cell_position& at);
+
 // Walks rows 22 up to 1, columns 1 to 36: a layer-B code on an empty layer-A
-// cell moves to layer A, the lower cell value ends in layer A, and each
-// object-layer code creates its objects. Answers the objects created.
-int place_level_objects(world::level_map& map, placement& p);
+// cell moves to layer A; each cell code becomes a backdrop cell (those with
+// the background flag, given to `backdrop` when it is not null) or a
+// level_scene sprite whose slot the map keeps; the lower cell value ends in
+// layer A; and each object-layer code creates its objects. Answers the
+// objects created.
+int place_level_objects(world::level_map& map, placement& p, backdrop_sink backdrop = nullptr,
+                        void* self = nullptr);
 
 }  // namespace flow

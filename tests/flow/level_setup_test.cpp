@@ -123,7 +123,14 @@ TEST(ObjectFactory, PlayersOnlyWhenInTheGameWithLives) {
   }
 }
 
-TEST(LevelWalk, SettlesLayersAndCreatesObjectsBottomUp) {
+struct backdrop_cells {
+  std::vector<std::pair<int, flow::cell_position>> drawn;
+  static void sink(void* self, int mask, const flow::cell_position& at) {
+    static_cast<backdrop_cells*>(self)->drawn.push_back({mask, at});
+  }
+};
+
+TEST(LevelWalk, SettlesLayersDrawsCellsAndCreatesObjectsBottomUp) {
   kit::test_world w;
   w.map(fixtures::jlev_writer()
             .with_b()
@@ -131,21 +138,39 @@ TEST(LevelWalk, SettlesLayersAndCreatesObjectsBottomUp) {
             .second(4, 5, 9)          // alone in layer B: moves to layer A
             .cell(6, 5, 12)           // value 8 above value 2: swapped
             .second(6, 5, 13)
+            .cell(8, 7, 20)           // background: into the static picture
             .object(3, 20, 41)
             .object(3, 2, 17)
             .object(0, 10, 41));      // column 0 is the border: nothing
-  w.define(12, 0, 8).define(13, 0, 2).define(9, 0, 1);
+  w.define(12, 0, 8).define(13, 0, 2).define(9, 0, 1).define(20, world::cell_background);
   flow::placement p;
+  backdrop_cells backdrop;
   world::level_map& m = world::current_map;
-  *world::sprite_slot_at(m, m.sprite_a, 6, 5) = 70;
-  *world::sprite_slot_at(m, m.sprite_b, 6, 5) = 71;
-  EXPECT_EQ(flow::place_level_objects(m, p), 2);
+  EXPECT_EQ(flow::place_level_objects(m, p, backdrop_cells::sink, &backdrop), 2);
   EXPECT_EQ(world::cell_code_at(m, 4, 5), 9);
   EXPECT_EQ(m.layer_b[5 * m.width + 4], 0);
   EXPECT_EQ(world::cell_code_at(m, 6, 5), 13);
   EXPECT_EQ(m.layer_b[5 * m.width + 6], 12);
-  EXPECT_EQ(*world::sprite_slot_at(m, m.sprite_a, 6, 5), 71);
-  EXPECT_EQ(*world::sprite_slot_at(m, m.sprite_b, 6, 5), 70);
+
+  // Each layer's slot follows its code through the swap.
+  const int cells = w.scene().group_first(2);
+  int16_t a = *world::sprite_slot_at(m, m.sprite_a, 6, 5);
+  int16_t b = *world::sprite_slot_at(m, m.sprite_b, 6, 5);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(w.scene().sprite(a).mask, cells + 13);
+  EXPECT_EQ(w.scene().sprite(b).mask, cells + 12);
+  EXPECT_TRUE(w.scene().visible(a));
+  flow::cell_position at = flow::cell_sprite_position(12, 6, 5);
+  EXPECT_EQ(w.scene().sprite(b).x, at.x);
+  EXPECT_EQ(w.scene().sprite(b).z, at.z);
+  EXPECT_EQ(*world::sprite_slot_at(m, m.sprite_a, 5, 5), -1);   // empty cell
+
+  ASSERT_EQ(backdrop.drawn.size(), 1u);
+  EXPECT_EQ(backdrop.drawn[0].first, cells + 20);
+  EXPECT_EQ(backdrop.drawn[0].second, flow::cell_sprite_position(20, 8, 7));
+  EXPECT_EQ(*world::sprite_slot_at(m, m.sprite_a, 8, 7), -1);
+
   // Row 20 is walked before row 2: the ladder takes the first slot.
   auto types = table_types();
   ASSERT_EQ(types.size(), 2u);
