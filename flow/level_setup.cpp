@@ -107,7 +107,41 @@ int16_t draw_cell(uint8_t code, int c, int r, backdrop_sink backdrop, void* self
   return int16_t(slot);
 }
 
+// The shadow a cell casting one lays on the cell below it, drawn translucent
+// through the zone's tinting tables as a cell sprite of value 16 would lie.
+void draw_shadows(world::level_map& map) {
+  for (int r = 22; r >= 1; --r) {
+    for (int c = 1; c <= 36; ++c) {
+      bool casts = (world::cell_flags_at(map, c, r) & world::cell_casts_shadow) ||
+                   (world::cell_flags_b_at(map, c, r) & world::cell_casts_shadow);
+      if (!casts || !(world::cell_flags_at(map, c, r + 1) & world::cell_takes_shadow)) continue;
+      int16_t* stored = world::sprite_slot_at(map, map.sprite_shadow, c, r + 1);
+      if (!stored) continue;
+      int slot = world::scene_geti();
+      world::sprite_record s = world::scene_get(slot);
+      s.x = int16_t(20 * c + 38);
+      s.y = int16_t(24 * (r + 1) + 7);
+      s.z = int16_t(16 * (20 * c + 30 + 612 - (24 * (r + 1) + 11) - 32) + 2);
+      s.mask = uint16_t(world::scene_group_first(8));
+      s.drawer = uint8_t(world::scene_register_drawer(world::drawer_kind::pal_glass));
+      s.flags |= world::policy::sprite_flags.visible | world::policy::sprite_flags.translucent;
+      world::scene_put(slot, s);
+      *stored = int16_t(slot);
+    }
+  }
+}
+
 }  // namespace
+
+void draw_border(const world::level_map& map, backdrop_sink backdrop, void* self) {
+  if (!map.loaded() || !backdrop) return;
+  auto draw = [&](int c, int r) {
+    uint8_t code = world::cell_code_at(map, c, r);
+    backdrop(self, world::scene_group_first(2) + code, cell_sprite_position(code, c, r));
+  };
+  for (int r = 22; r >= 1; --r) draw(0, r);
+  for (int c = 1; c <= 36; ++c) draw(c, 23);
+}
 
 int place_level_objects(world::level_map& map, placement& p, backdrop_sink backdrop, void* self) {
   if (!map.loaded() || map.width < world::min_level_columns || map.height < world::level_rows)
@@ -132,6 +166,7 @@ int place_level_objects(world::level_map& map, placement& p, backdrop_sink backd
       if (map.has_c()) created += place_object(p, map.layer_c[at], c, r);
     }
   }
+  draw_shadows(map);
   return created;
 }
 

@@ -56,12 +56,17 @@ void raise_progress(progress_pair& p, int zone_index, int level_index);
 // Receives a cell drawn once into the static picture: its mask and place.
 using backdrop_sink = void (*)(void* self, int mask, const cell_position& at);
 
+// The border of the level area into the backdrop: layer-A cells of column
+// 0 (rows 22 up to 1) and of row 23 (columns 1 to 36), code 0 included.
+void draw_border(const world::level_map& map, backdrop_sink backdrop, void* self);
+
 // Walks rows 22 up to 1, columns 1 to 36: a layer-B code on an empty layer-A
 // cell moves to layer A; each cell code becomes a backdrop cell (those with
 // the background flag, given to `backdrop` when it is not null) or a
 // level_scene sprite whose slot the map keeps; the lower cell value ends in
-// layer A; and each object-layer code creates its objects. Answers the
-// objects created.
+// layer A; and each object-layer code creates its objects. Then every cell
+// that casts a shadow onto a cell below that takes one gets a translucent
+// shadow sprite there. Answers the objects created.
 int place_level_objects(world::level_map& map, placement& p, backdrop_sink backdrop = nullptr,
                         void* self = nullptr);
 

@@ -18,6 +18,7 @@
 #include "world/padlock.h"
 #include "world/patroller.h"
 #include "world/player.h"
+#include "world/policy.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,38 @@ TEST(LevelWalk, SettlesLayersDrawsCellsAndCreatesObjectsBottomUp) {
   auto types = table_types();
   ASSERT_EQ(types.size(), 2u);
   EXPECT_EQ(*types[0], typeid(world::ladder));
+}
+
+TEST(LevelWalk, ShadowsFallOnCellsBelowThatTakeThem) {
+  kit::test_world w;
+  w.map(fixtures::jlev_writer().with_b().cell(5, 8, 30).cell(5, 9, 31).second(9, 8, 30).cell(9, 9, 32));
+  w.define(30, world::cell_casts_shadow).define(31, world::cell_takes_shadow).define(32, 0);
+  flow::placement p;
+  world::level_map& m = world::current_map;
+  flow::place_level_objects(m, p);
+  int16_t shadow = *world::sprite_slot_at(m, m.sprite_shadow, 5, 9);
+  ASSERT_GE(shadow, 0);
+  const world::sprite_record& s = w.scene().sprite(shadow);
+  EXPECT_EQ(s.x, 20 * 5 + 38);
+  EXPECT_EQ(s.y, 24 * 9 + 7);
+  EXPECT_EQ(s.z, 16 * (130 + 612 - 227 - 32) + 2);
+  EXPECT_EQ(s.mask, w.scene().group_first(8));
+  EXPECT_EQ(s.drawer, w.scene().drawer_slot(world::drawer_kind::pal_glass));
+  EXPECT_TRUE(w.scene().has_flag(shadow, world::policy::sprite_flags.translucent));
+  EXPECT_EQ(*world::sprite_slot_at(m, m.sprite_shadow, 9, 9), -1);   // cell below takes none
+}
+
+TEST(LevelWalk, BorderCellsGoToTheBackdrop) {
+  kit::test_world w;
+  w.map(fixtures::jlev_writer().cell(0, 4, 7).cell(12, 23, 8));
+  backdrop_cells backdrop;
+  flow::draw_border(world::current_map, backdrop_cells::sink, &backdrop);
+  ASSERT_EQ(backdrop.drawn.size(), 22u + 36u);
+  const int cells = w.scene().group_first(2);
+  EXPECT_EQ(backdrop.drawn[0].first, cells);   // (0, 22): code 0 drawn too
+  EXPECT_EQ(backdrop.drawn[18].first, cells + 7);   // (0, 4)
+  EXPECT_EQ(backdrop.drawn[18].second, flow::cell_sprite_position(7, 0, 4));
+  EXPECT_EQ(backdrop.drawn[22 + 11].first, cells + 8);   // (12, 23)
 }
 
 }  // namespace
