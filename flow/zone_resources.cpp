@@ -2,6 +2,7 @@
 
 #include "common/color_match.h"
 #include "winlib/music.h"
+#include "winlib/palette.h"
 #include "winlib/picture.h"
 #include "winlib/remap.h"
 #include "world/sample_slots.h"
@@ -81,6 +82,12 @@ int load_zone_sprites(zone_resources& z, int zone_index) {
   winlib::spriteset::free(z.font);
   if (winlib::spriteset::load(z.font, "g_font.spr")) winlib::spriteset::remap(z.font, z.palette);
   return 1;
+}
+
+int find_dark_index(const uint8_t* palette) {
+  for (int k = 1; k <= 255; ++k)
+    if (int index = winlib::nearest_color(palette, k, k, k)) return index;
+  return 0;
 }
 
 int load_zone_samples(uint32_t effects_volume) {

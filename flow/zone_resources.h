@@ -37,6 +37,11 @@ int load_zone_sprites(zone_resources& z, int zone_index);
 // samples loaded.
 int load_zone_samples(uint32_t effects_volume);
 
+// The colour of the screen's empty areas: the first of the greys (1, 1, 1),
+// (2, 2, 2), ... whose nearest entry of palette_range is not 0. Only the 255
+// greys are tried, so an empty range answers 0 instead of searching forever.
+int find_dark_index(const uint8_t* palette);
+
 // What the music player holds.
 enum music_kind : uint8_t { music_zone = 0, music_password = 1, music_game_over = 2, music_none = 255 };
 

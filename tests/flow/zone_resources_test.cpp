@@ -12,6 +12,7 @@
 #include "fixtures/xrf_writer.h"
 #include "platform/host/headless.h"
 #include "winlib/music.h"
+#include "winlib/palette.h"
 #include "world/sample_slots.h"
 #include "world/zone_remaps.h"
 
@@ -93,6 +94,19 @@ TEST_F(ZoneResources, PaletteAndRemapsKeepClearOfColour255) {
   EXPECT_EQ(world::zone_remaps.light[2][10], 11);
   EXPECT_EQ(world::zone_remaps.light[2][254], 200);      // 254 + 1 = 255, moved
   EXPECT_EQ(world::zone_remaps.fog[5][10], 10);          // identity kept
+}
+
+TEST_F(ZoneResources, DarkIndexIsTheFirstGreyOffEntryZero) {
+  bytes p = zone_palette();   // entry i is grey i / 2, but entry 0 is grey 1
+  p[0] = p[1] = p[2] = 1;
+  winlib::palette_range_t saved = winlib::palette_range;
+  winlib::set_palrange(0, 256);
+  EXPECT_EQ(flow::find_dark_index(p.data()), 4);   // greys 1 and 2 find entry 0 first
+  winlib::set_palrange(1, 254);
+  EXPECT_EQ(flow::find_dark_index(p.data()), 2);
+  winlib::set_palrange(5, 0);                       // an empty range answers 0, not a hang
+  EXPECT_EQ(flow::find_dark_index(p.data()), 0);
+  winlib::palette_range = saved;
 }
 
 TEST_F(ZoneResources, SpriteFilesAppendInOrderAfterTheRunTimeMasks) {
