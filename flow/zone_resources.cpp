@@ -5,6 +5,8 @@
 #include "winlib/palette.h"
 #include "winlib/picture.h"
 #include "winlib/remap.h"
+#include "world/cell_flags.h"
+#include "world/pipecols.h"
 #include "world/sample_slots.h"
 #include "world/zone_remaps.h"
 
@@ -94,6 +96,15 @@ int load_zone_samples(uint32_t effects_volume) {
   if (effects_volume == 0) return 0;
   std::string list = world::game_sample_list();
   return world::load_samples(list.data(), list.size());
+}
+
+void load_zone(zone_resources& z, int zone_index, uint32_t effects_volume) {
+  world::set_occupation_flags(zone_index);
+  load_zone_samples(effects_volume);
+  load_zone_palette(zone_index, z.palette);
+  load_zone_remaps(zone_index, z.palette);
+  load_zone_sprites(z, zone_index);
+  if (zone_index == 4) world::load_pipecols(world::pipe_remaps, z.palette);
 }
 
 void start_level_music(uint8_t& state, music_kind kind, int zone_index, uint32_t saved_volume) {

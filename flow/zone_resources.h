@@ -42,6 +42,11 @@ int load_zone_samples(uint32_t effects_volume);
 // greys are tried, so an empty range answers 0 instead of searching forever.
 int find_dark_index(const uint8_t* palette);
 
+// Everything a zone session loads once, in order: the occupation codes'
+// flag words, the samples (effects volume not 0), the palette, the remap
+// tables, the sprites and, in the fifth zone, the pipe colours.
+void load_zone(zone_resources& z, int zone_index, uint32_t effects_volume);
+
 // What the music player holds.
 enum music_kind : uint8_t { music_zone = 0, music_password = 1, music_game_over = 2, music_none = 255 };
 

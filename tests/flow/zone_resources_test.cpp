@@ -13,6 +13,7 @@
 #include "platform/host/headless.h"
 #include "winlib/music.h"
 #include "winlib/palette.h"
+#include "world/cell_flags.h"
 #include "world/sample_slots.h"
 #include "world/zone_remaps.h"
 
@@ -126,6 +127,25 @@ TEST_F(ZoneResources, SpriteFilesAppendInOrderAfterTheRunTimeMasks) {
   EXPECT_EQ(z.set.groups[3], 35);
   EXPECT_EQ(z.set.groups[4], 40);
   EXPECT_EQ(z.font.count(), 4);
+}
+
+TEST_F(ZoneResources, ZoneStartSetsTheOccupationFlagsAndLoadsInOrder) {
+  std::vector<fixtures::remap_bytes> pal(32, fixtures::shifted_remap(0));
+  pal[0][4] = 255;
+  open_archive({{"pal05.pcx", fixtures::pcx_write8(2, 2, bytes(4, 1), zone_palette())},
+                {"pal05.xrf", fixtures::xrf_file(pal)},
+                {"cells05.spr", sprite_file(2, {})}});
+  flow::zone_resources z;
+  flow::load_zone(z, 4, 0);
+  EXPECT_EQ(world::cell_flags[236], 0x80020u);
+  EXPECT_EQ(world::cell_flags[251], 0x100020u);   // the fifth zone's vents
+  EXPECT_EQ(world::cell_flags[255], 0x30u);
+  EXPECT_EQ(z.palette[3 * 200], 250);
+  EXPECT_EQ(world::zone_remaps.pal[0][4], 200);   // remapped with the loaded palette
+  EXPECT_EQ(z.set.count(), 32 + 2);
+  EXPECT_EQ(world::samples_loaded(), 0);
+  flow::load_zone(z, 0, 0);
+  EXPECT_EQ(world::cell_flags[251], 0x2012u);
 }
 
 TEST_F(ZoneResources, SamplesOnlyWithTheEffectsVolumeUp) {
