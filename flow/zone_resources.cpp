@@ -1,6 +1,6 @@
 #include "flow/zone_resources.h"
 
-#include "common/color_match.h"
+#include "flow/panel_text.h"
 #include "winlib/music.h"
 #include "winlib/palette.h"
 #include "winlib/picture.h"
@@ -28,7 +28,7 @@ std::string zone_name(const char* pattern, int zone_index) {
 bool load_tables(const std::string& name, uint8_t (*tables)[256], int count,
                  const uint8_t* palette) {
   if (!winlib::load_remaps(name.c_str(), &tables[0][0], count)) return false;
-  for (int i = 0; i < count; ++i) remap_avoid_255(tables[i], palette);
+  remap_avoid_255(&tables[0][0], palette, count);
   return true;
 }
 
@@ -52,13 +52,6 @@ int load_zone_palette(int zone_index, uint8_t* palette) {
     return 0;
   std::memcpy(palette, image.palette.data(), image.palette.size());
   return 1;
-}
-
-void remap_avoid_255(uint8_t* table, const uint8_t* palette) {
-  const uint8_t* white = palette + 3 * 255;
-  int nearest = common::nearest_color(palette, 1, 254, white[0], white[1], white[2]);
-  for (int i = 1; i <= 254; ++i)
-    if (table[i] == 255) table[i] = uint8_t(nearest);
 }
 
 int load_zone_remaps(int zone_index, const uint8_t* palette) {

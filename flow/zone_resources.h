@@ -22,11 +22,9 @@ struct zone_resources {
 // "pal%2.2u.pcx": 1 with its palette copied into `palette`; 0 (unchanged)
 // when the picture is missing or has no palette.
 int load_zone_palette(int zone_index, uint8_t* palette);
-// Entries 1-254 that hold 255 take the index of 1-254 nearest to palette
-// entry 255, so that level sprites never draw the reserved colour.
-void remap_avoid_255(uint8_t* table, const uint8_t* palette);
 // "pal%2.2u.xrf", "light%2.2u.xrf", "fog%2.2u.xrf" into world::zone_remaps,
-// each table passed through remap_avoid_255. A missing or short file keeps
+// each table passed through remap_avoid_255 (panel_text.h), so that level
+// sprites never draw the reserved colour. A missing or short file keeps
 // the identity tables; answers the files read (0-3).
 int load_zone_remaps(int zone_index, const uint8_t* palette);
 // Builds `z.set` from the zone's sprite files in their fixed order, those
