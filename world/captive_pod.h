@@ -4,7 +4,7 @@
 // runs the pod's block of the order list from where the pod left it.
 #pragma once
 
-#include "world/game_object.h"
+#include "world/pushable.h"
 #include "world/orders.h"
 
 #include <cstdint>
@@ -22,30 +22,17 @@ constexpr int32_t captive_pod_hatch_ticks = 32;
 // msg_open argument of liquid of colour 0 standing above it.
 constexpr intptr_t open_pod_liquid = 1300;
 
-class captive_pod : public game_object {
+class captive_pod : public pushable {
  public:
   captive_pod(int cell_x, int cell_y);
   void update() override;
   intptr_t message(uint8_t type, intptr_t arg) override;
 
-  order_cursor orders;        // handed to the captive; the pod never reads it
-  uint8_t under = 0;          // code of the cell it holds, put back when it leaves
-  uint8_t left_behind = 0;    // code of the cell it is leaving, put back when the move ends
-  int8_t push_direction = 1;  // -1 or +1: the current step
+  order_cursor orders;  // handed to the captive; the pod never reads it
 
  private:
-  intptr_t nudge(int dir);
-  intptr_t push(intptr_t speed);
   intptr_t wake();
-  void enter_cell();
-  void mark_rest();
-  void crush_contacts();
-  // Each answers true when the tick ends there.
-  bool run_motion();
-  bool fall_step();
-  bool hatch_step();
-  void finish_teleport();
-  void settle(bool motion_ended);
+  void hatch_step();
 };
 
 }  // namespace world

@@ -4,7 +4,7 @@
 // on the cell it is entering, the covered codes kept to be put back.
 #pragma once
 
-#include "world/game_object.h"
+#include "world/pushable.h"
 
 #include <cstdint>
 
@@ -20,27 +20,11 @@ constexpr intptr_t query_push_block_reread = 10501;
 // The answer of a boulder that gives way under a falling block.
 constexpr intptr_t answer_boulder_gives_way = 482;
 
-class push_block : public game_object {
+class push_block : public pushable {
  public:
   push_block(int cell_x, int cell_y);
   void update() override;
   intptr_t message(uint8_t type, intptr_t arg) override;
-
-  int8_t push_direction = 1;   // +1 right, -1 left: the last push
-  uint8_t under = 0;           // code of the cell it holds, put back when it leaves
-  uint8_t left_behind = 0;     // code of the cell it is leaving, put back when the move ends
-
- private:
-  intptr_t nudge(int dir);
-  intptr_t push(intptr_t speed);
-  void enter_cell();
-  void crush_contacts();
-  // Each answers true when the tick ends there.
-  bool run_motion();
-  bool fall_step();
-  void finish_teleport();
-  void settle(bool motion_ended);
-  void mark_rest();
 };
 
 }  // namespace world
