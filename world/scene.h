@@ -17,7 +17,7 @@ struct sprite_record {
 };
 
 // The drawing routines the world installs on sprites.
-enum class drawer_kind : uint8_t { pal_remap, light_remap, pal_glass, fog_glass };
+enum class drawer_kind : uint8_t { pal_remap, light_remap, pal_glass, fog_glass, pipe_remap };
 
 struct sprite_scene {
   void* self = nullptr;

@@ -20,6 +20,8 @@ void draw_light_remap(winlib::spritemask& m, int x, int y, winlib::i_sprite& s);
 void draw_pal_glass(winlib::spritemask& m, int x, int y, winlib::i_sprite& s);
 // spriteput_glass: pixel k (1-16) through fog_remaps[k - 1]; the glows.
 void draw_fog_glass(winlib::spritemask& m, int x, int y, winlib::i_sprite& s);
+// spriteput_remap through pipe_remaps[user]: liquid in the pipes and streams.
+void draw_pipe_remap(winlib::spritemask& m, int x, int y, winlib::i_sprite& s);
 // The plain mask draw, as a glyph hook.
 void draw_plain(winlib::spritemask& m, int x, int y);
 

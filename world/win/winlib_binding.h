@@ -14,7 +14,7 @@ namespace world::win {
 // (pal_remap, light_remap, pal_glass, fog_glass).
 struct scene_binding {
   winlib::i_session* scene = nullptr;
-  winlib::drawer_fn routines[4] = {};
+  winlib::drawer_fn routines[5] = {};
   sprite_scene ops;
 };
 

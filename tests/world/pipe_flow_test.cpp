@@ -1,0 +1,92 @@
+#include "tests/kit/test_world.h"
+#include "world/cell_flags.h"
+#include "world/class_lists.h"
+#include "world/level_map.h"
+#include "world/pipe_flow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using world::pipe_flow;
+
+// A fifth-zone map: empty pipes 96-101, filled 236-241, solid 1.
+struct pipe_world : ::testing::Test {
+  kit::test_world w;
+  void SetUp() override {
+    for (int p = 0; p < 6; ++p) {
+      w.define(96 + p, world::cell_pipe);
+      w.define(236 + p, world::cell_filled_pipe);
+    }
+    w.define(1, world::cell_solid);
+  }
+  void code(int x, int y, int c) { world::set_cell_code(world::current_map, x, y, uint8_t(c)); }
+  int code_at(int x, int y) { return world::cell_code_at(world::current_map, x, y); }
+};
+
+TEST_F(pipe_world, FillingFlowTurnsEveryPipeCellFilledAndPoursAtTheOpenEnd) {
+  // A horizontal run of three pipes ending in open air at (8, 5).
+  for (int x = 5; x <= 7; ++x) code(x, 5, 96);
+  auto& f = w.add<pipe_flow>(5, 5, 2, 0);
+  EXPECT_EQ(world::flow_list.count, 1);
+  EXPECT_EQ(f.mode, 1);
+  w.run(1 + 17 * 3);
+  for (int x = 5; x <= 7; ++x) EXPECT_EQ(code_at(x, 5), 236) << x;
+  EXPECT_EQ(f.state, world::flow_head);
+  EXPECT_EQ(f.outlet, 1);
+  EXPECT_EQ(f.mode, 2);   // poured out rightward
+  EXPECT_EQ(w.cell_of(f), (kit::cell{8, 5}));
+}
+
+TEST_F(pipe_world, FlowAwayFromAnyPipeEndsAtItsFirstUpdate) {
+  w.add<pipe_flow>(4, 4, 0, 0);
+  w.run(1);
+  EXPECT_EQ(world::flow_list.count, 0);
+  EXPECT_EQ(kit::test_world::objects_of_kind(world::kind_pipe_flow).size(), 0u);
+}
+
+TEST_F(pipe_world, StreamGrowsDownToTheFirstSolidCellAndSplashes) {
+  code(8, 9, 1);
+  auto& head = w.add<pipe_flow>(8, 5, 1, 1);
+  w.run(200);
+  // Segments on rows 5-8 and a splash that ended in the solid cell.
+  EXPECT_EQ(head.state, world::flow_body);
+  std::vector<int> rows;
+  for (auto* o : kit::test_world::objects_of_kind(world::kind_pipe_flow)) rows.push_back(o->cell_y);
+  EXPECT_EQ(rows.size(), 4u);
+  EXPECT_EQ(world::flow_list.count, 4);
+}
+
+TEST_F(pipe_world, StreamNeverCreatesASegmentInRow23) {
+  auto& head = w.add<pipe_flow>(8, 22, 1, 1);
+  w.run(40);
+  EXPECT_EQ(head.state, world::flow_head);
+  EXPECT_EQ(world::flow_list.count, 1);
+}
+
+TEST_F(pipe_world, DrainingFlowEmptiesTheFilledPipeAndEndsTheStream) {
+  for (int x = 5; x <= 7; ++x) code(x, 5, 96);
+  auto& f = w.add<pipe_flow>(5, 5, 2, 0);
+  w.run(1 + 17 * 3 + 40);
+  ASSERT_GT(world::flow_list.count, 1);
+  w.add<pipe_flow>(5, 5, 2, 0);   // on a filled pipe: draining
+  w.run(1 + 17 * 3 + 1);
+  for (int x = 5; x <= 7; ++x) EXPECT_EQ(code_at(x, 5), 96) << x;
+  EXPECT_EQ(f.outlet, 0);
+  w.run(200);
+  EXPECT_EQ(world::flow_list.count, 0);
+  EXPECT_EQ(kit::test_world::objects_of_kind(world::kind_pipe_flow).size(), 0u);
+}
+
+TEST_F(pipe_world, OnlyItsOwnHitsEndAFlowAndItAnswersItsColour) {
+  auto& f = w.add<pipe_flow>(8, 5, 3, 1);
+  EXPECT_EQ(w.send(f, world::msg_hit, 100), 0);
+  EXPECT_EQ(w.send(f, world::msg_query, 500), 3);
+  EXPECT_EQ(w.send(f, world::msg_query, 402), 1);
+  EXPECT_EQ(w.send(f, world::msg_query, 400), 0);
+  EXPECT_EQ(w.send(f, world::msg_hit, world::hit_flow_end_for_good), 1);
+  EXPECT_EQ(world::flow_list.count, 0);
+  EXPECT_EQ(f.state, world::flow_ending);
+}
+
+}  // namespace
