@@ -1,0 +1,96 @@
+#include "tests/kit/test_world.h"
+#include "world/cell_flags.h"
+#include "world/class_lists.h"
+#include "world/level_map.h"
+#include "world/pipe_flow.h"
+#include "world/vent.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using world::pipe_flow;
+using world::vent;
+
+// A vent on (10, 5); an empty horizontal pipe to its right, a filled
+// vertical one below it and a horizontal one above (facing it with no side).
+struct vent_world : ::testing::Test {
+  kit::test_world w;
+  void SetUp() override {
+    for (int p = 0; p < 6; ++p) {
+      w.define(96 + p, world::cell_pipe);
+      w.define(236 + p, world::cell_filled_pipe);
+    }
+    w.define(world::vent_cell_code, world::cell_vent);
+    code(11, 5, 96);
+    code(10, 6, 237);
+    code(10, 4, 96);
+  }
+  static void code(int x, int y, int c) { world::set_cell_code(world::current_map, x, y, uint8_t(c)); }
+  static size_t flows() { return kit::test_world::objects_of_kind(world::kind_pipe_flow).size(); }
+  static size_t puffs() { return kit::test_world::objects_of_kind(world::kind_vent_puff).size(); }
+};
+
+TEST_F(vent_world, TakesItsCellAndAnswersItsDirection) {
+  auto& v = w.add<vent>(10, 5, 3);
+  EXPECT_EQ(world::vent_list.count, 1);
+  EXPECT_EQ(world::cell_code_at(world::current_map, 10, 5), world::vent_cell_code);
+  EXPECT_EQ(w.send(v, world::msg_query, world::query_vent_pointing), 3);
+  EXPECT_EQ(w.send(v, world::msg_query, 221), 0);
+}
+
+TEST_F(vent_world, RefusesTurnsThatFindNoFacingPipeOrAFlowInTheWay) {
+  struct turn_case { const char* what; int to; int flow_x, flow_y; int moving; };
+  const turn_case cases[] = {
+      {"toward no pipe", 0, -1, -1, 0},
+      {"toward a pipe with no side facing it", 1, -1, -1, 0},
+      {"with a flow on its cell", 2, 10, 5, 0},
+      {"with a flow on the cell it points to", 2, 10, 6, 0},
+      {"while moving", 2, -1, -1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    world::clear_class_lists();
+    auto& v = w.add<vent>(10, 5, 3);
+    if (c.flow_x >= 0) w.add<pipe_flow>(c.flow_x, c.flow_y, 0, 1);
+    v.moving = uint8_t(c.moving);
+    EXPECT_EQ(w.send(v, world::msg_nudge, c.to), 0);
+    EXPECT_EQ(v.pointing, 3);
+  }
+}
+
+TEST_F(vent_world, TurningAwayFromAFullPipeDrainsItAndFillsTheNewOne) {
+  auto& v = w.add<vent>(10, 5, 3);
+  EXPECT_EQ(w.send(v, world::msg_nudge, 2), 1);
+  EXPECT_EQ(v.pointing, 2);
+  ASSERT_EQ(world::flow_list.count, 2);
+  auto* drain = static_cast<pipe_flow*>(world::flow_list.at(0));
+  auto* fill = static_cast<pipe_flow*>(world::flow_list.at(1));
+  EXPECT_EQ(kit::test_world::cell_of(*drain), (kit::cell{10, 6}));
+  EXPECT_EQ(drain->mode, 0);
+  EXPECT_EQ(kit::test_world::cell_of(*fill), (kit::cell{11, 5}));
+  EXPECT_EQ(fill->mode, 1);
+  EXPECT_EQ(puffs(), 1u);
+  EXPECT_EQ(w.sprite_of(v).mask, w.scene().group_first(3) + 78);
+}
+
+TEST_F(vent_world, TurningFromAnEmptyPipeStartsNoFlow) {
+  auto& v = w.add<vent>(10, 5, 2);
+  code(10, 6, 97);
+  EXPECT_EQ(w.send(v, world::msg_nudge, 3), 1);
+  EXPECT_EQ(flows(), 0u);
+  EXPECT_EQ(puffs(), 1u);
+}
+
+TEST_F(vent_world, BackToRestIsNeverRefusedAndDrainsTheFullPipe) {
+  auto& v = w.add<vent>(10, 5, 3);
+  w.add<pipe_flow>(10, 6, 0, 1);   // a flow in the way does not matter
+  EXPECT_EQ(w.send(v, world::msg_nudge, world::nudge_vent_rest), 1);
+  EXPECT_EQ(v.pointing, 0);
+  EXPECT_EQ(world::flow_list.count, 2);
+  EXPECT_EQ(w.sprite_of(v).mask, w.scene().group_first(3) + 76);
+  v.moving = 1;
+  EXPECT_EQ(w.send(v, world::msg_nudge, world::nudge_vent_rest), 0);
+}
+
+}  // namespace
