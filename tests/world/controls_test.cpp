@@ -96,10 +96,12 @@ TEST(ControlDevices, KeyMapOfBothSetsInMaskOrder) {
   // Set one on the arrows and Ctrl, set two on A W D S and Alt.
   const uint8_t expected[16] = {0x25, 0x26, 0x27, 0x28, 0x11, 0, 0, 0, 'A', 'W', 'D', 'S', 0x12, 0, 0, 0};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(policy::control_keys[i], expected[i]) << i;
+  const player_controls_t before = player_controls;
+  set_control_device(player_controls.device[0], 0xFF);
   set_control_device(player_controls.device[1], device_keys_two);
   EXPECT_EQ(player_controls.device[1], device_keys_two);
-  EXPECT_EQ(player_controls.device[0], 0xFF) << "a player without a device reads nothing";
-  set_control_device(player_controls.device[1], 0xFF);
+  EXPECT_EQ(read_controls(player_controls.device[0]), 0) << "a player without a device reads nothing";
+  player_controls = before;
 }
 
 }  // namespace
