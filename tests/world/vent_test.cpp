@@ -3,6 +3,7 @@
 #include "world/class_lists.h"
 #include "world/level_map.h"
 #include "world/pipe_flow.h"
+#include "world/pipe_source.h"
 #include "world/vent.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 namespace {
 
 using world::pipe_flow;
+using world::pipe_source;
 using world::vent;
 
 // A vent on (10, 5); an empty horizontal pipe to its right, a filled
@@ -91,6 +93,55 @@ TEST_F(vent_world, BackToRestIsNeverRefusedAndDrainsTheFullPipe) {
   EXPECT_EQ(w.sprite_of(v).mask, w.scene().group_first(3) + 76);
   v.moving = 1;
   EXPECT_EQ(w.send(v, world::msg_nudge, world::nudge_vent_rest), 0);
+}
+
+// Sources left of the vent on (10, 5), which points right into the pipe.
+TEST_F(vent_world, SourceFeedsOnlyAVentWithinFourCellsToItsRightOnItsRow) {
+  struct source_case { int x, y; bool pours; };
+  const source_case cases[] = {{9, 5, true}, {6, 5, true}, {5, 5, false}, {8, 4, false}, {11, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    world::clear_class_lists();
+    w.add<vent>(10, 5, 2);
+    auto& s = w.add<pipe_source>(c.x, c.y, 0);
+    w.run(2);
+    EXPECT_EQ(s.state == world::source_pouring, c.pours);
+    world::remove_man(&s);
+    w.run(1);
+  }
+}
+
+TEST_F(vent_world, SourcePoursForAsLongAsItsLevelAllowsThenSendsADrainingFlow) {
+  struct level_case { int variant; int ticks; };
+  for (const auto& c : {level_case{3, 2 + 253}, level_case{0, 2 + 1009}}) {
+    SCOPED_TRACE(c.variant);
+    world::clear_class_lists();
+    code(11, 5, 96);
+    w.add<vent>(10, 5, 2);
+    const auto* s = &w.add<pipe_source>(6, 5, c.variant);
+    w.run(2);
+    ASSERT_EQ(world::flow_list.count, 1);
+    EXPECT_EQ(kit::test_world::cell_of(*world::flow_list.at(0)), (kit::cell{11, 5}));
+    const int ticks = w.run_until([&] { return world::man_slot(s) < 0; }, 2000);
+    EXPECT_EQ(2 + ticks, c.ticks);
+  }
+}
+
+TEST_F(vent_world, SourceTakesColourAndLevelFromItsVariantAndPausesAtRest) {
+  auto& v = w.add<vent>(10, 5, 2);
+  auto& s = w.add<pipe_source>(6, 5, 5);
+  EXPECT_EQ(s.colour, 1);
+  EXPECT_EQ(s.level, 0x4000);
+  EXPECT_EQ(w.sprite_of(s).mask, w.scene().group_first(3) + 120);
+  EXPECT_EQ(w.sprite_of(s).user, 1);
+  w.run(12);
+  const int32_t level = s.level;
+  w.send(v, world::msg_nudge, world::nudge_vent_rest);
+  w.run(1);
+  EXPECT_EQ(s.state, world::source_waiting);
+  w.run(20);
+  EXPECT_EQ(s.level, level + 65);
+  EXPECT_EQ(w.send(s, world::msg_query, 220), 0);
 }
 
 }  // namespace
