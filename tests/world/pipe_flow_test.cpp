@@ -89,4 +89,26 @@ TEST_F(pipe_world, OnlyItsOwnHitsEndAFlowAndItAnswersItsColour) {
   EXPECT_EQ(f.state, world::flow_ending);
 }
 
+TEST_F(pipe_world, HeadPouringOnAPodOpensItWithItsColourEveryTick) {
+  // A head pours onto a pod standing in the blocked cell below it.
+  w.define(2, world::cell_solid | world::cell_blocks_push);
+  for (int colour : {0, 1}) {
+    SCOPED_TRACE(colour);
+    const int x = 8 + 2 * colour;
+    code(x, 6, 2);
+    kit::message_log().clear();
+    auto& pod = w.add<kit::recording<kit::test_object>>(x, 6, world::kind_captive_pod);
+    world::pushable_list.add(&pod);
+    w.add<pipe_flow>(x, 5, colour, 1);
+    w.run(8 + 5);
+    int opens = 0;
+    for (const auto& m : w.messages(&pod))
+      if (m.type == world::msg_open) {
+        EXPECT_EQ(m.arg, 1300 + colour);
+        ++opens;
+      }
+    EXPECT_EQ(opens, 5);
+  }
+}
+
 }  // namespace
