@@ -5,6 +5,7 @@
 #include "world/contacts.h"
 #include "world/level_map.h"
 #include "world/orders.h"
+#include "world/player.h"
 #include "world/tick.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ namespace {
 void reset_world() {
   world::clear_men();
   world::clear_class_lists();
+  world::player_list.clear();   // kept apart from the level's lists, as the session keeps it
   world::free_level(world::current_map);
   world::free_orders();
   world::clear_cell_tables();
