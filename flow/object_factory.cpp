@@ -25,6 +25,7 @@
 #include "world/object_table.h"
 #include "world/padlock.h"
 #include "world/patroller.h"
+#include "world/pipe_source.h"
 #include "world/player.h"
 #include "world/push_block.h"
 #include "world/rotator.h"
@@ -32,6 +33,7 @@
 #include "world/sphere_hole.h"
 #include "world/switch.h"
 #include "world/transport.h"
+#include "world/vent.h"
 
 #include <array>
 
@@ -101,18 +103,12 @@ int make_house_cover(placement& p, int code, int c, int r) {
   return 1;
 }
 
-int skip(placement& p, int, int, int) {
-  ++p.skipped;
-  return 0;
-}
-
 struct range {
   int first, last;
   maker make;
 };
 
-// Codes absent from the list create nothing. `skip` marks the codes whose
-// class this build does not have yet (vents, pipe sources).
+// Codes absent from the list create nothing.
 constexpr range ranges[] = {
     {1, 2, make_player},
     {5, 5, plain<world::lift>},
@@ -150,9 +146,9 @@ constexpr range ranges[] = {
     {82, 97, make_house_cover},
     {100, 105, variant<world::bonus, 92>},
     {106, 109, variant<world::balloons, 105>},
-    {110, 113, skip},
+    {110, 113, variant<world::vent, 110>},
     {122, 122, plain<world::captive_pod>},
-    {128, 143, skip},
+    {128, 143, variant<world::pipe_source, 128>},
 };
 
 constexpr std::array<maker, 256> build_table() {
@@ -170,7 +166,5 @@ int place_object(placement& p, uint8_t code, int c, int r) {
   maker make = factory[code];
   return make ? make(p, code, c, r) : 0;
 }
-
-bool object_code_missing(uint8_t code) { return factory[code] == skip; }
 
 }  // namespace flow

@@ -15,14 +15,10 @@ struct placement {
   bool scene = false;               // a password or game-over scene level
   uint8_t player_state[2] = {0, 0}; // 1 once the player is placed
   int players_in_play = 0;
-  int skipped = 0;                  // codes whose class this build lacks
 };
 
 // Creates the objects of one object-layer code at cell (c, r): answers how
 // many were created (0 for the codes that name nothing).
 int place_object(placement& p, uint8_t code, int c, int r);
-
-// True when the code names an object whose class this build does not have.
-bool object_code_missing(uint8_t code);
 
 }  // namespace flow

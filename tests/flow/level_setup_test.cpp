@@ -17,8 +17,10 @@
 #include "world/object_table.h"
 #include "world/padlock.h"
 #include "world/patroller.h"
+#include "world/pipe_source.h"
 #include "world/player.h"
 #include "world/policy.h"
+#include "world/vent.h"
 
 #include <gtest/gtest.h>
 
@@ -87,19 +89,23 @@ TEST(ObjectFactory, CageCodesPutPadlockAndCageOnTheCellAbove) {
   EXPECT_EQ(w.cell_of(*world::man_at(1)), (kit::cell{7, 11}));
 }
 
-TEST(ObjectFactory, EmptyAndMissingCodesCreateNothing) {
+TEST(ObjectFactory, EmptyCodesCreateNothing) {
   kit::test_world w;
   flow::placement p;
   for (int code : {0, 3, 4, 29, 34, 39, 49, 98, 99, 114, 121, 123, 127, 144, 255})
     EXPECT_EQ(flow::place_object(p, uint8_t(code), 5, 5), 0) << code;
-  EXPECT_EQ(p.skipped, 0);
-  for (int code : {110, 113, 128, 143}) {
-    EXPECT_TRUE(flow::object_code_missing(uint8_t(code))) << code;
-    EXPECT_EQ(flow::place_object(p, uint8_t(code), 5, 5), 0) << code;
-  }
-  EXPECT_EQ(p.skipped, 4);
-  EXPECT_FALSE(flow::object_code_missing(5));
   EXPECT_EQ(world::object_table.count, 0);
+}
+
+TEST(ObjectFactory, VentsAndSourcesTakeTheirVariantFromTheCode) {
+  kit::test_world w;
+  flow::placement p;
+  EXPECT_EQ(flow::place_object(p, 112, 5, 5), 1);
+  EXPECT_EQ(flow::place_object(p, 131, 8, 5), 1);
+  auto types = table_types();
+  ASSERT_EQ(types.size(), 2u);
+  EXPECT_EQ(*types[0], typeid(world::vent));
+  EXPECT_EQ(*types[1], typeid(world::pipe_source));
 }
 
 TEST(ObjectFactory, PlayersOnlyWhenInTheGameWithLives) {
