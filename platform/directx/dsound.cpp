@@ -20,7 +20,7 @@ HRESULT fault(const char* point) { return static_cast<HRESULT>(host::fault_check
 struct mixer {
   std::mutex m;
   std::vector<std::shared_ptr<buffer_state>> live;   // secondary buffers
-  host::audio_spec spec;
+  host::audio_spec device;
   uint64_t frames_out = 0;
   int objects = 0;
   std::vector<float> work;
@@ -35,12 +35,12 @@ mixer& mx() {
 void audio_pull(uint8_t* out, int bytes) {
   mixer& m = mx();
   std::lock_guard lock(m.m);
-  const int sample_bytes = m.spec.format == host::sample_format::s16 ? 2 : 1;
+  const int sample_bytes = m.device.format == host::sample_format::s16 ? 2 : 1;
   const int samples = bytes / sample_bytes;
-  const int frames = samples / m.spec.channels;
+  const int frames = samples / m.device.channels;
   m.work.assign(size_t(samples), 0.0f);
-  for (auto& b : m.live) detail::mix_buffer(*b, m.spec, m.work.data(), frames);
-  detail::write_output(m.work.data(), samples, m.spec.format, out);
+  for (auto& b : m.live) detail::mix_buffer(*b, m.device, m.work.data(), frames);
+  detail::write_output(m.work.data(), samples, m.device.format, out);
   m.frames_out += uint64_t(frames);
 }
 
@@ -57,7 +57,7 @@ bool open_output(const host::audio_spec& want) {
   host::audio_spec got;
   if (!host::audio_open(want, audio_pull, &got)) return false;
   std::lock_guard lock(mx().m);
-  mx().spec = got;
+  mx().device = got;
   return true;
 }
 
@@ -137,7 +137,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
       primary->state->caps = desc->dwFlags;
       primary->state->refs = 2;   // the caller's and the object's own
       std::lock_guard lock(mx().m);
-      const host::audio_spec& s = mx().spec;
+      const host::audio_spec& s = mx().device;
       WAVEFORMATEX& f = primary->state->format;
       f.wFormatTag = WAVE_FORMAT_PCM;
       f.nChannels = WORD(s.channels);
@@ -274,7 +274,7 @@ HRESULT IDirectSoundBuffer::SetFormat(const WAVEFORMATEX* format) {
   host::audio_spec old;
   {
     std::lock_guard lock(mx().m);
-    old = mx().spec;
+    old = mx().device;
     if (old.rate == want.rate && old.channels == want.channels && old.format == want.format) {
       state->format = *format;
       return DS_OK;

@@ -43,9 +43,9 @@ bool advance(buffer_state& b, uint64_t by, uint64_t end) {
 
 }  // namespace
 
-void mix_buffer(buffer_state& b, const host::audio_spec& spec, float* mix, int frames) {
+void mix_buffer(buffer_state& b, const host::audio_spec& device, float* mix, int frames) {
   if (!b.playing) return;
-  const uint64_t step = (uint64_t(b.frequency) << 32) / uint64_t(spec.rate);
+  const uint64_t step = (uint64_t(b.frequency) << 32) / uint64_t(device.rate);
   const uint64_t end = uint64_t(b.frames) << 32;
   if (b.gain_left == 0.0f && b.gain_right == 0.0f) {
     // Silent, but its position moves on all the same.
@@ -66,11 +66,11 @@ void mix_buffer(buffer_state& b, const host::audio_spec& spec, float* mix, int f
     }
     left = (left + (left_next - left) * frac) * b.gain_left;
     right = (right + (right_next - right) * frac) * b.gain_right;
-    if (spec.channels == 1) {
+    if (device.channels == 1) {
       mix[i] += (left + right) * 0.5f;
     } else {
-      mix[i * spec.channels] += left;
-      mix[i * spec.channels + 1] += right;
+      mix[i * device.channels] += left;
+      mix[i * device.channels + 1] += right;
     }
     if (!advance(b, step, end)) return;
   }

@@ -33,10 +33,10 @@ void pull_audio(std::unique_lock<std::mutex>& lock) {
   if (pulling) return;
   while (s.audio.open) {
     audio_device& a = s.audio;
-    uint64_t due = (s.clock - a.opened_at) * uint64_t(a.spec.rate) / 1000000;
+    uint64_t due = (s.clock - a.opened_at) * uint64_t(a.device.rate) / 1000000;
     if (due <= a.frames_pulled) return;
-    uint64_t frames = std::min<uint64_t>(due - a.frames_pulled, uint64_t(a.spec.buffer_frames));
-    std::vector<uint8_t> buf(frames * frame_bytes(a.spec));
+    uint64_t frames = std::min<uint64_t>(due - a.frames_pulled, uint64_t(a.device.buffer_frames));
+    std::vector<uint8_t> buf(frames * frame_bytes(a.device));
     audio_callback cb = a.cb;
     uint64_t generation = a.generation;
     a.frames_pulled += frames;
@@ -60,7 +60,7 @@ bool audio_open(const audio_spec& want, audio_callback cb, audio_spec* got) {
   if (s.audio.open) return false;
   audio_device& a = s.audio;
   a.open = true;
-  a.spec = want;
+  a.device = want;
   a.cb = std::move(cb);
   a.opened_at = s.clock;
   a.frames_pulled = 0;
@@ -106,7 +106,7 @@ std::vector<uint8_t> audio_captured() {
 audio_spec audio_format() {
   detail::state& s = detail::st();
   std::lock_guard lock(s.m);
-  return s.audio.spec;
+  return s.audio.device;
 }
 
 void audio_clear() {

@@ -24,7 +24,7 @@ struct display {
 
 struct audio_device {
   bool open = false;
-  audio_spec spec;
+  audio_spec device;
   audio_callback cb;
   uint64_t opened_at = 0;      // virtual instant of audio_open
   uint64_t frames_pulled = 0;
