@@ -1,12 +1,12 @@
 #include "flow/cheats.h"
 
+#include "flow/policy.h"
 #include "world/class_lists.h"
 #include "world/level_timer.h"
 #include "world/messages.h"
 #include "world/object_table.h"
 #include "world/player.h"
 #include "world/status_panel.h"
-#include "winlib/input.h"
 
 #include <cstring>
 
@@ -66,8 +66,8 @@ int cheat_type(typed_text& t, char letter) {
   return result;
 }
 
-int cheat_key(typed_text& t, uint8_t vk) {
-  const char c = winlib::key_to_char(vk, 0);
+int cheat_key(typed_text& t, uint8_t key) {
+  const char c = policy::key_char(key);
   if (c < 'a' || c > 'z') return cheat_none;
   return cheat_type(t, c);
 }

@@ -41,7 +41,7 @@ int cheat_type(typed_text& t, char letter);
 // A key of the frame: its character without Shift (so always lower case)
 // goes to cheat_type when it is a letter. Other keys leave the text and
 // answer cheat_none.
-int cheat_key(typed_text& t, uint8_t vk);
+int cheat_key(typed_text& t, uint8_t key);
 
 // The session's bytes that the exit code changes.
 constexpr uint8_t player_reached_exit = 2;   // a player_state value

@@ -76,15 +76,6 @@ cell_position cell_sprite_position(uint8_t code, int c, int r) {
   return {x + even * 40 / 80, y - even * 24 / 80, 16 * (x + 612 - y - 2 * v)};
 }
 
-void raise_progress(progress_pair& p, int zone_index, int level_index) {
-  if (zone_index == p.zones - 1) {
-    if (level_index > p.levels - 1) p.levels = uint8_t(level_index + 1);
-  } else if (zone_index > p.zones - 1) {
-    p.zones = uint8_t(zone_index + 1);
-    p.levels = uint8_t(level_index + 1);
-  }
-}
-
 namespace {
 
 // The sprite of one cell code: into the backdrop, or a level_scene slot.

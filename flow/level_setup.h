@@ -44,15 +44,6 @@ struct cell_position {
 };
 cell_position cell_sprite_position(uint8_t code, int c, int r);
 
-// Zones opened (furthest zone index + 1) and levels done (furthest won level
-// index + 1 in that zone) of one kind of game.
-struct progress_pair {
-  uint8_t zones = 0, levels = 0;
-};
-// Records the won level (zone and level indices from 0) when it is beyond
-// the furthest one recorded.
-void raise_progress(progress_pair& p, int zone_index, int level_index);
-
 // Receives a cell drawn once into the static picture: its mask and place.
 using backdrop_sink = void (*)(void* self, int mask, const cell_position& at);
 

@@ -268,20 +268,4 @@ TEST(CellSprites, ValueMovesTheSpriteUpRightAndBehind) {
             (flow::cell_position{30 - 5, 11 + 3, 16 * (30 + 612 - 11 + 18)}));
 }
 
-TEST(Progress, RaisedOnlyBeyondTheFurthestLevel) {
-  struct { uint8_t zones, levels; int zone, level; uint8_t want_zones, want_levels; } cases[] = {
-      {0, 0, 0, 0, 1, 1},   // never played
-      {1, 3, 0, 5, 1, 6},   // further in the same zone
-      {1, 6, 0, 2, 1, 6},   // an earlier level: unchanged
-      {2, 9, 0, 9, 2, 9},   // an earlier zone: unchanged
-      {2, 9, 3, 0, 4, 1},   // a later zone
-  };
-  for (auto c : cases) {
-    flow::progress_pair p{c.zones, c.levels};
-    flow::raise_progress(p, c.zone, c.level);
-    EXPECT_EQ(p.zones, c.want_zones);
-    EXPECT_EQ(p.levels, c.want_levels);
-  }
-}
-
 }  // namespace

@@ -1,6 +1,6 @@
 // The shadowed captions and the mending of remap tables that point at the
 // unusable palette entry 255.
-#include "flow/panel_text.h"
+#include "flow/win/panel_text.h"
 
 #include "tests/winlib/sprite_fixture.h"
 

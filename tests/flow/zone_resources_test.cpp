@@ -1,6 +1,6 @@
 // The zone's resources: palette, remap tables, the combined sprite set, the
 // samples and the music of each kind of level, read from a generated archive.
-#include "flow/zone_resources.h"
+#include "flow/win/zone_resources.h"
 
 #include "data/archive.h"
 #include "fixtures/arc_writer.h"

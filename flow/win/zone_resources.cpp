@@ -1,6 +1,6 @@
-#include "flow/zone_resources.h"
+#include "flow/win/zone_resources.h"
 
-#include "flow/panel_text.h"
+#include "flow/win/panel_text.h"
 #include "winlib/music.h"
 #include "winlib/palette.h"
 #include "winlib/picture.h"

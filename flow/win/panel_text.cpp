@@ -1,4 +1,4 @@
-#include "flow/panel_text.h"
+#include "flow/win/panel_text.h"
 
 #include "winlib/palette.h"
 #include "winlib/remap.h"

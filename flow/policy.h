@@ -1,0 +1,42 @@
+// The few things in which the game flow differs between the Windows and the
+// DOS build. Each build defines them once (win/, dos/); the shared code names
+// the policy, never the numbers.
+#pragma once
+
+#include "common/password_table.h"
+
+#include <cstdint>
+
+namespace flow::policy {
+
+// ---- the records of a game
+// Whether game_settings' network byte takes part (Windows only).
+extern const bool network_games;
+// The built-in password table and its lookup.
+extern const common::password_edition password_edition;
+// The zone index of the settings at program start.
+extern const uint8_t start_zone;
+
+// ---- the frame
+// The most ticks one frame runs (the clock's cap).
+extern const int max_frame_ticks;
+
+// The keys the session handles, in the build's key codes (Windows virtual
+// keys; DOS keyboard-driver codes of the same physical keys).
+struct session_key_codes {
+  uint8_t escape, pause, space, restart;
+  uint8_t quit[5];   // E, K, Q, B, F
+};
+extern const session_key_codes session_keys;
+
+// The character a key types without Shift, 0 for none.
+char key_char(uint8_t key);
+
+// ---- the zone's files
+// Extension of the music files.
+extern const char* const music_extension;
+// Whether the zone's remap tables are kept clear of palette entry 255, which
+// the Windows screen does not let the game set.
+extern const bool remaps_avoid_255;
+
+}  // namespace flow::policy
