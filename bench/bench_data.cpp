@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/archive.h"
-#include "data/lzari.h"
+#include "common/lzari.h"
 #include "data/toc_cache.h"
 #include "fixtures/arc_writer.h"
 #include "fixtures/lzar_writer.h"
@@ -27,10 +27,10 @@ void BM_LzariDecode(benchmark::State& state) {
   std::vector<uint8_t> out(plain.size());
   for (auto _ : state) {
     memory_file in(&packed);
-    data::lzar_output o;
+    common::lzar_output o;
     o.memory = out.data();
     o.limit = static_cast<uint32_t>(out.size());
-    benchmark::DoNotOptimize(data::lzar_decode_io(memory_io(in), o, data::lzar_buffer_windows));
+    benchmark::DoNotOptimize(common::lzar_decode_io(memory_io(in), o, common::lzar_buffer_windows));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(plain.size()));
 }
@@ -40,8 +40,8 @@ void BM_LzariEncode(benchmark::State& state) {
   const fixtures::bytes plain = fixtures::sample_text(1 << 20);
   for (auto _ : state) {
     memory_file in(&plain), out;
-    benchmark::DoNotOptimize(data::lzar_encode_io(memory_io(in), static_cast<uint32_t>(plain.size()),
-                                                  memory_io(out), nullptr, 0, data::lzar_buffer_windows));
+    benchmark::DoNotOptimize(common::lzar_encode_io(memory_io(in), static_cast<uint32_t>(plain.size()),
+                                                  memory_io(out), nullptr, 0, common::lzar_buffer_windows));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(plain.size()));
 }

@@ -19,7 +19,7 @@ using win32::HANDLE;
 struct member_slot {
   bool taken = false;
   HANDLE file = win32::INVALID_HANDLE_VALUE;
-  archive_entry* entry = nullptr;   // null once its archive has closed
+  common::archive_entry* entry = nullptr;   // null once its archive has closed
   const data_archive* owner = nullptr;
 };
 
@@ -63,8 +63,8 @@ std::string archive_location(const char* path) {
   return std::string(module, static_cast<size_t>(cut + 1 - module)) + path;
 }
 
-arc_reader file_reader(HANDLE& file) {
-  arc_reader r;
+common::arc_reader file_reader(HANDLE& file) {
+  common::arc_reader r;
   r.context = &file;
   r.read = [](void* c, void* buffer, uint32_t count) {
     return read_some(*static_cast<HANDLE*>(c), buffer, count);
@@ -89,12 +89,12 @@ bool arc_open(data_archive& archive, const char* path) {
   toc_cache_report report;
   report.path = toc_cache_path(location);
   uint8_t header[toc_match_size];
-  std::vector<archive_entry> members;
+  std::vector<common::archive_entry> members;
   if (toc_expected_header(file, header)) members = toc_cache_read(report.path, header, length);
   report.trusted = !members.empty();
   if (!report.trusted) {
-    arc_reader reader = file_reader(file);
-    if (!seek_to(file, 0) || arc_scan(reader, length, members) != arc_scan_status::ok) {
+    common::arc_reader reader = file_reader(file);
+    if (!seek_to(file, 0) || common::arc_scan(reader, length, members) != common::arc_scan_status::ok) {
       toc_cache_note(report);
       win32::CloseHandle(file);
       return false;
@@ -104,7 +104,7 @@ bool arc_open(data_archive& archive, const char* path) {
   }
   toc_cache_note(report);
 
-  archive.members.reset(new (std::nothrow) archive_entry[members.size()]);
+  archive.members.reset(new (std::nothrow) common::archive_entry[members.size()]);
   if (!archive.members) {
     win32::CloseHandle(file);
     return false;
@@ -135,9 +135,9 @@ void arc_close(data_archive& archive) {
 arc_handle arc_fopen(const char* name) {
   if (!name) return -1;
   for (data_archive* a = newest; a; a = a->next) {
-    const int32_t i = arc_find_member(a->members.get(), a->member_count, name);
+    const int32_t i = common::arc_find_member(a->members.get(), a->member_count, name);
     if (i < 0) continue;
-    archive_entry& entry = a->members[i];
+    common::archive_entry& entry = a->members[i];
     entry.position = 0;
     for (int s = arc_member_slots - 1; s >= 0; --s) {
       if (slots[s].taken) continue;
@@ -165,7 +165,7 @@ int32_t arc_fread(arc_handle handle, void* buffer, uint32_t count) {
   member_slot* s = slot_of(handle);
   if (!s) return handle == -1 ? -1 : read_some(arc_os_handle(handle), buffer, count);
   if (!s->taken || !s->entry) return -1;
-  archive_entry& e = *s->entry;
+  common::archive_entry& e = *s->entry;
   const uint32_t left = e.size - (e.position < e.size ? e.position : e.size);
   if (count >= left) count = left;
   if (count > INT32_MAX) count = INT32_MAX;
@@ -185,7 +185,7 @@ int32_t arc_fseek(arc_handle handle, int32_t offset, int origin) {
     return at == win32::INVALID_SET_FILE_POINTER ? -1 : static_cast<int32_t>(at);
   }
   if (!s->taken || !s->entry) return -1;
-  archive_entry& e = *s->entry;
+  common::archive_entry& e = *s->entry;
   int64_t at = offset;
   if (origin == 1) at += e.position;
   else if (origin == 2) at += e.size;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "data/arc_directory.h"
+#include "common/arc_directory.h"
 #include "platform/win32/types.h"
 
 namespace data {
@@ -26,7 +26,7 @@ struct data_archive {
   win32::HANDLE file = win32::INVALID_HANDLE_VALUE;
   data_archive* next = nullptr;       // opened before this one
   data_archive* previous = nullptr;   // opened after this one
-  std::unique_ptr<archive_entry[]> members;
+  std::unique_ptr<common::archive_entry[]> members;
 
   data_archive() = default;
   ~data_archive();

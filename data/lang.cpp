@@ -1,6 +1,7 @@
 #include "data/lang.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "data/archive.h"
@@ -8,40 +9,19 @@
 
 namespace data {
 
-void text_table::clear() {
-  buffer.reset();
-  for (const char*& t : text) t = "";
-}
-
-void lang_split(text_table& table, std::unique_ptr<char[]> buffer, size_t length, size_t entries) {
-  table.clear();
-  if (entries > lang_texts_windows) entries = lang_texts_windows;
-  char* data = buffer.get();
-  data[length] = '\0';
-  size_t at = 0;
-  for (size_t entry = 0; entry < entries && at < length; ++entry) {
-    table.text[entry] = data + at;
-    char* mark = static_cast<char*>(std::memchr(data + at, '|', length - at));
-    if (!mark) break;
-    *mark = '\0';
-    at = static_cast<size_t>(mark - data) + 3;   // past '|', CR and LF
-  }
-  table.buffer = std::move(buffer);
-}
-
-bool load_lang(text_table& table, const char* name, size_t entries) {
+bool load_lang(common::text_table& table, const char* name, size_t entries) {
   const arc_handle h = arc_fopen(name);
   if (h == -1) return false;
   int32_t size = -1;
-  uint8_t header[lzar_header_size];
+  uint8_t header[common::lzar_header_size];
   const bool packed = arc_fread(h, header, sizeof header) == static_cast<int32_t>(sizeof header) &&
                       std::memcmp(header, "LZAR", 4) == 0;
   if (packed) {
     const uint32_t unpacked = header[4] | header[5] << 8 | header[6] << 16 | uint32_t(header[7]) << 24;
-    size = static_cast<int32_t>(unpacked < lang_max_size ? unpacked : lang_max_size);
+    size = static_cast<int32_t>(unpacked < common::lang_max_size ? unpacked : common::lang_max_size);
   } else {
     const int32_t length = arc_fseek(h, 0, 2);
-    if (length >= 0) size = length < static_cast<int32_t>(lang_max_size) ? length : lang_max_size;
+    if (length >= 0) size = length < static_cast<int32_t>(common::lang_max_size) ? length : common::lang_max_size;
   }
   std::unique_ptr<char[]> buffer(size < 0 ? nullptr : new (std::nothrow) char[size_t(size) + 1]);
   int32_t got = -1;
@@ -50,14 +30,8 @@ bool load_lang(text_table& table, const char* name, size_t entries) {
                  : arc_fread(h, buffer.get(), static_cast<uint32_t>(size));
   arc_fclose(h);
   if (got < 0) return false;
-  lang_split(table, std::move(buffer), static_cast<size_t>(got), entries);
+  common::lang_split(table, std::move(buffer), static_cast<size_t>(got), entries);
   return true;
-}
-
-void free_lang(text_table& table) { table.clear(); }
-
-std::string lang_missing_message(const char* name) {
-  return std::string("Fatal error: can't find file '") + (name ? name : "") + "'";
 }
 
 }  // namespace data

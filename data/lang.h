@@ -1,46 +1,17 @@
-// The language text table: a language file's texts by index.
-//
-// The file is plain text, packed as an "LZAR" file or not: texts one after
-// another, each closed by '|' and a CR LF. Every '|' that closes a text
-// becomes a NUL in the decoded buffer; a text may hold line breaks. Texts
-// that the file does not hold read as "".
+// Language files through the archive layer (the Windows programs): the file
+// is a member of an open archive or a plain file, packed as an "LZAR" file
+// or not, and its texts fill a common::text_table.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string>
+
+#include "common/text_table.h"
 
 namespace data {
 
-constexpr size_t lang_texts_windows = 128;
-constexpr size_t lang_texts_dos = 100;
-// The largest language file read; a header claiming more is cut here.
-constexpr uint32_t lang_max_size = 4u << 20;
-
-inline constexpr char lang_file_windows[] = "lang_w.lzt";
-inline constexpr char lang_file_dos[] = "lang.lzt";
-inline constexpr char lang_file_setup[] = "stp_lang.lzt";
-
-struct text_table {
-  std::unique_ptr<char[]> buffer;   // the decoded file and a NUL
-  const char* text[lang_texts_windows];
-
-  text_table() { clear(); }
-  void clear();
-};
-
-// Takes `buffer` (`length` bytes of text; the buffer holds length + 1 bytes)
-// and splits it into at most `entries` texts.
-void lang_split(text_table& table, std::unique_ptr<char[]> buffer, size_t length, size_t entries);
-
-// Fills the table from the language file `name` (a member or a plain file,
-// packed or not). False when the file cannot be opened or read; the caller
-// then ends the program with lang_missing_message.
-bool load_lang(text_table& table, const char* name, size_t entries = lang_texts_windows);
-void free_lang(text_table& table);
-
-// "Fatal error: can't find file 'lang_w.lzt'"
-std::string lang_missing_message(const char* name);
+// Fills the table from the language file `name`. False when the file cannot
+// be opened or read; the caller then ends the program with
+// common::lang_missing_message.
+bool load_lang(common::text_table& table, const char* name, size_t entries = common::lang_texts_windows);
 
 }  // namespace data

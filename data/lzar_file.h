@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "data/archive.h"
-#include "data/lzari.h"
+#include "common/lzari.h"
 
 namespace data {
 
@@ -17,7 +17,7 @@ int32_t lzar_decode(arc_handle in, void* buffer, uint32_t limit);
 // `progress` (when set and `steps` is not 0) each time another unpacked
 // size / steps bytes are done. 1 on success (an empty file included);
 // 0 for a file that is not "LZAR", a damaged one or a failed write.
-int32_t lzar_decode(arc_handle in, win32::HANDLE out, lzar_progress progress, uint32_t steps);
+int32_t lzar_decode(arc_handle in, win32::HANDLE out, common::lzar_progress progress, uint32_t steps);
 
 int32_t lzar_decode_mem(arc_handle in, void* buffer, uint32_t capacity);
 
@@ -31,11 +31,11 @@ int32_t lzar_size(const char* name);
 
 // Packs the whole of `in` into `out`; 1 on success, 0 when reading or
 // writing failed.
-int32_t lzar_encode(arc_handle in, win32::HANDLE out, lzar_progress progress, uint32_t steps);
+int32_t lzar_encode(arc_handle in, win32::HANDLE out, common::lzar_progress progress, uint32_t steps);
 
 // The coder's file interface over an arc_handle (reading) and an OS file
 // handle (writing); `context` points at the handle.
-lzar_file_io lzar_arc_reader(arc_handle* handle);
-lzar_file_io lzar_os_writer(win32::HANDLE* handle);
+common::lzar_file_io lzar_arc_reader(arc_handle* handle);
+common::lzar_file_io lzar_os_writer(win32::HANDLE* handle);
 
 }  // namespace data

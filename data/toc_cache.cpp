@@ -80,22 +80,22 @@ std::string toc_cache_path(const std::string& archive_path) {
   return user + "/" + stem + "-" + hash + ".cnt";
 }
 
-std::vector<archive_entry> toc_cache_parse(const uint8_t* file, size_t length,
+std::vector<common::archive_entry> toc_cache_parse(const uint8_t* file, size_t length,
                                            const uint8_t expected[toc_match_size],
                                            uint64_t archive_length) {
-  std::vector<archive_entry> members;
+  std::vector<common::archive_entry> members;
   if (length < toc_header_size || std::memcmp(file, expected, toc_match_size) != 0) return members;
   const uint32_t count = file[36] | file[37] << 8 | file[38] << 16 | uint32_t(file[39]) << 24;
-  if (count == 0 || length != toc_header_size + uint64_t(count) * arc_entry_size) return members;
+  if (count == 0 || length != toc_header_size + uint64_t(count) * common::arc_entry_size) return members;
   members.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    members.push_back(arc_entry_load(file + toc_header_size + size_t(i) * arc_entry_size));
-    if (!arc_entry_fits(members.back(), archive_length)) return {};
+    members.push_back(common::arc_entry_load(file + toc_header_size + size_t(i) * common::arc_entry_size));
+    if (!common::arc_entry_fits(members.back(), archive_length)) return {};
   }
   return members;
 }
 
-std::vector<archive_entry> toc_cache_read(const std::string& cache_path,
+std::vector<common::archive_entry> toc_cache_read(const std::string& cache_path,
                                           const uint8_t expected[toc_match_size],
                                           uint64_t archive_length) {
   if (cache_path.empty()) return {};
@@ -107,11 +107,11 @@ std::vector<archive_entry> toc_cache_read(const std::string& cache_path,
   const uint64_t length = win32::GetFileSize(h, &high) | uint64_t(high) << 32;
   // The header says how long the file must be; only a file of that length is read further.
   std::vector<uint8_t> file(toc_header_size);
-  std::vector<archive_entry> members;
+  std::vector<common::archive_entry> members;
   if (win32::ReadFile(h, file.data(), toc_header_size, &n, nullptr) && n == toc_header_size &&
       std::memcmp(file.data(), expected, toc_match_size) == 0) {
     const uint32_t count = file[36] | file[37] << 8 | file[38] << 16 | uint32_t(file[39]) << 24;
-    const uint64_t records = uint64_t(count) * arc_entry_size;
+    const uint64_t records = uint64_t(count) * common::arc_entry_size;
     if (count > 0 && length == toc_header_size + records) {
       file.resize(toc_header_size + records);
       if (win32::ReadFile(h, file.data() + toc_header_size, static_cast<win32::DWORD>(records), &m,
@@ -125,7 +125,7 @@ std::vector<archive_entry> toc_cache_read(const std::string& cache_path,
 }
 
 bool toc_cache_write(const std::string& cache_path, const uint8_t header[toc_match_size],
-                     const std::vector<archive_entry>& members) {
+                     const std::vector<common::archive_entry>& members) {
   if (cache_path.empty()) return false;
   win32::HANDLE h = win32::CreateFile(cache_path.c_str(), win32::GENERIC_WRITE, 0, nullptr,
                                       win32::CREATE_ALWAYS, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -133,8 +133,8 @@ bool toc_cache_write(const std::string& cache_path, const uint8_t header[toc_mat
   uint8_t head[toc_header_size];
   std::memcpy(head, header, toc_match_size);
   put_u32(head + toc_match_size, static_cast<uint32_t>(members.size()));
-  std::vector<uint8_t> records(members.size() * arc_entry_size);
-  for (size_t i = 0; i < members.size(); ++i) arc_entry_store(members[i], &records[i * arc_entry_size]);
+  std::vector<uint8_t> records(members.size() * common::arc_entry_size);
+  for (size_t i = 0; i < members.size(); ++i) common::arc_entry_store(members[i], &records[i * common::arc_entry_size]);
   win32::DWORD n = 0, m = 0;
   const bool ok = win32::WriteFile(h, head, toc_header_size, &n, nullptr) && n == toc_header_size &&
                   win32::WriteFile(h, records.data(), static_cast<win32::DWORD>(records.size()), &m,

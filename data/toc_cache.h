@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/arc_directory.h"
+#include "common/arc_directory.h"
 #include "platform/win32/types.h"
 
 namespace data {
@@ -32,19 +32,19 @@ std::string toc_cache_path(const std::string& archive_path);
 
 // The entries of a trusted cache; empty when the cache is missing, stale,
 // short or holds an entry that does not fit in the archive.
-std::vector<archive_entry> toc_cache_read(const std::string& cache_path,
+std::vector<common::archive_entry> toc_cache_read(const std::string& cache_path,
                                           const uint8_t expected[toc_match_size],
                                           uint64_t archive_length);
 
 // The entries of a whole cache file's bytes, by the same rules.
-std::vector<archive_entry> toc_cache_parse(const uint8_t* file, size_t length,
+std::vector<common::archive_entry> toc_cache_parse(const uint8_t* file, size_t length,
                                            const uint8_t expected[toc_match_size],
                                            uint64_t archive_length);
 
 // Writes the cache (hidden and archive attributes) or, when it cannot be
 // written completely, deletes it. True when written.
 bool toc_cache_write(const std::string& cache_path, const uint8_t header[toc_match_size],
-                     const std::vector<archive_entry>& members);
+                     const std::vector<common::archive_entry>& members);
 
 // What the last arc_open did with the cache.
 struct toc_cache_report {

@@ -46,8 +46,8 @@ TEST_F(ArchiveTest, NamesMatchWhateverTheCaseOfAToZ) {
   EXPECT_EQ(read_member("Pic01.pcx"), "P");
   EXPECT_EQ(read_member("pic01.pcx2"), "<none>");
   EXPECT_EQ(read_member("\xE4x.txt"), "<none>");   // only A-Z fold
-  EXPECT_EQ(data::arc_namecmp("ABC", "abc"), 0);
-  EXPECT_EQ(data::arc_namecmp("ABC", "abcd"), 1);
+  EXPECT_EQ(common::arc_namecmp("ABC", "abc"), 0);
+  EXPECT_EQ(common::arc_namecmp("ABC", "abcd"), 1);
 }
 
 TEST_F(ArchiveTest, PlainFilesServeNamesInNoArchive) {

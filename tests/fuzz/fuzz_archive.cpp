@@ -1,11 +1,11 @@
-// fuzz-deps: data
+// fuzz-deps: common
 // Scans arbitrary bytes as a ".dta" archive: the scan ends, and every member
 // it accepts lies inside the file.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "data/arc_directory.h"
+#include "common/arc_directory.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct memory_file {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memory_file f{data, size};
-  data::arc_reader r;
+  common::arc_reader r;
   r.context = &f;
   r.read = [](void* c, void* buffer, uint32_t count) {
     auto* m = static_cast<memory_file*>(c);
@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static_cast<memory_file*>(c)->at = offset;
     return true;
   };
-  std::vector<data::archive_entry> members;
-  const data::arc_scan_status s = data::arc_scan(r, size, members);
-  if ((s == data::arc_scan_status::ok) == members.empty()) abort();
-  for (const data::archive_entry& e : members) {
-    if (!data::arc_entry_fits(e, size) || std::memchr(e.name, 0, sizeof e.name) == nullptr) abort();
-    data::arc_find_member(members.data(), static_cast<uint32_t>(members.size()), e.name);
+  std::vector<common::archive_entry> members;
+  const common::arc_scan_status s = common::arc_scan(r, size, members);
+  if ((s == common::arc_scan_status::ok) == members.empty()) abort();
+  for (const common::archive_entry& e : members) {
+    if (!common::arc_entry_fits(e, size) || std::memchr(e.name, 0, sizeof e.name) == nullptr) abort();
+    common::arc_find_member(members.data(), static_cast<uint32_t>(members.size()), e.name);
   }
   return 0;
 }

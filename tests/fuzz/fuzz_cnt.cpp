@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t expected[data::toc_match_size] = {};
   std::memcpy(expected, data, size < sizeof expected ? size : sizeof expected);
   const auto members = data::toc_cache_parse(data, size, expected, archive_length);
-  if (!members.empty() && size != data::toc_header_size + members.size() * data::arc_entry_size) abort();
-  for (const data::archive_entry& e : members)
-    if (!data::arc_entry_fits(e, archive_length) || e.name[sizeof e.name - 1] != 0) abort();
+  if (!members.empty() && size != data::toc_header_size + members.size() * common::arc_entry_size) abort();
+  for (const common::archive_entry& e : members)
+    if (!common::arc_entry_fits(e, archive_length) || e.name[sizeof e.name - 1] != 0) abort();
   return 0;
 }

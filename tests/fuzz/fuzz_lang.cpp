@@ -1,4 +1,4 @@
-// fuzz-deps: data
+// fuzz-deps: common
 // Splits arbitrary bytes as a language file: every text lies inside the
 // buffer and is terminated there, and missing texts read as "".
 #include <cstdlib>
@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<char[]> buffer(new char[size + 1]);
   if (size) std::memcpy(buffer.get(), data, size);
   const char* begin = buffer.get();
-  data::text_table table;
-  data::lang_split(table, std::move(buffer), size, size % 2 ? data::lang_texts_dos : data::lang_texts_windows);
+  common::text_table table;
+  common::lang_split(table, std::move(buffer), size, size % 2 ? common::lang_texts_dos : common::lang_texts_windows);
   for (const char* t : table.text) {
     if (!t) abort();
     if (t >= begin && t <= begin + size) {

@@ -1,8 +1,8 @@
-#include "data/arc_directory.h"
+#include "common/arc_directory.h"
 
 #include <cstring>
 
-namespace data {
+namespace common {
 
 namespace {
 
@@ -83,4 +83,4 @@ bool arc_entry_fits(const archive_entry& entry, uint64_t file_length) {
          uint64_t(entry.data_offset) + entry.size <= file_length;
 }
 
-}  // namespace data
+}  // namespace common

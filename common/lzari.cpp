@@ -1,10 +1,10 @@
-#include "data/lzari.h"
+#include "common/lzari.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-namespace data {
+namespace common {
 
 namespace {
 
@@ -514,4 +514,4 @@ lzar_outcome lzar_encode_io(const lzar_file_io& in_io, uint32_t size, const lzar
   return result;
 }
 
-}  // namespace data
+}  // namespace common

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace data {
+namespace common {
 
 constexpr uint32_t arc_header_size = 29;
 constexpr uint32_t arc_entry_size = 25;
@@ -63,4 +63,4 @@ archive_entry arc_entry_load(const uint8_t in[arc_entry_size]);
 // Whether an entry's data lies inside a file of `file_length` bytes.
 bool arc_entry_fits(const archive_entry& entry, uint64_t file_length);
 
-}  // namespace data
+}  // namespace common

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace data {
+namespace common {
 
 constexpr uint32_t lzar_buffer_windows = 4096;
 constexpr uint32_t lzar_buffer_dos = 16384;
@@ -62,4 +62,4 @@ lzar_outcome lzar_decode_io(const lzar_file_io& in, const lzar_output& out, uint
 lzar_outcome lzar_encode_io(const lzar_file_io& in, uint32_t size, const lzar_file_io& out,
                             lzar_progress progress, uint32_t steps, uint32_t buffer_size);
 
-}  // namespace data
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "data/lzari.h"
+#include "common/lzari.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +18,28 @@ using fixtures::memory_file;
 using fixtures::memory_io;
 
 // Decodes into memory with `limit` bytes of room and a guard zone behind it.
-data::lzar_outcome decode_to_memory(const bytes& packed, uint32_t limit, bytes& out) {
+common::lzar_outcome decode_to_memory(const bytes& packed, uint32_t limit, bytes& out) {
   memory_file m(&packed);
-  data::lzar_file_io in = memory_io(m);
+  common::lzar_file_io in = memory_io(m);
   out.assign(size_t(limit) + 64, 0xEE);
-  data::lzar_output o;
+  common::lzar_output o;
   o.memory = out.data();
   o.limit = limit;
-  data::lzar_outcome r = data::lzar_decode_io(in, o, data::lzar_buffer_windows);
+  common::lzar_outcome r = common::lzar_decode_io(in, o, common::lzar_buffer_windows);
   for (size_t i = limit; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "written past the limit at " << i;
   out.resize(limit);
   return r;
 }
 
-data::lzar_outcome decode_to_file(const bytes& packed, bytes& out, uint32_t buffer_size,
-                                  data::lzar_progress progress = nullptr, uint32_t steps = 0) {
+common::lzar_outcome decode_to_file(const bytes& packed, bytes& out, uint32_t buffer_size,
+                                  common::lzar_progress progress = nullptr, uint32_t steps = 0) {
   memory_file m(&packed), sink;
-  data::lzar_file_io in = memory_io(m), file = memory_io(sink);
-  data::lzar_output o;
+  common::lzar_file_io in = memory_io(m), file = memory_io(sink);
+  common::lzar_output o;
   o.file = &file;
   o.progress = progress;
   o.steps = steps;
-  data::lzar_outcome r = data::lzar_decode_io(in, o, buffer_size);
+  common::lzar_outcome r = common::lzar_decode_io(in, o, buffer_size);
   out = sink.out;
   return r;
 }
@@ -72,13 +72,13 @@ TEST(Lzari, RoundTripsEveryShapeOfInput) {
     ASSERT_GE(packed.size(), 8u) << c.what;
     EXPECT_EQ(std::memcmp(packed.data(), "LZAR", 4), 0) << c.what;
     bytes back;
-    data::lzar_outcome r = decode_to_memory(packed, static_cast<uint32_t>(c.plain.size()), back);
-    EXPECT_EQ(r.status, data::lzar_status::ok) << c.what;
+    common::lzar_outcome r = decode_to_memory(packed, static_cast<uint32_t>(c.plain.size()), back);
+    EXPECT_EQ(r.status, common::lzar_status::ok) << c.what;
     EXPECT_EQ(r.written, c.plain.size()) << c.what;
     EXPECT_TRUE(back == c.plain) << c.what;
-    for (uint32_t buffer : {data::lzar_buffer_windows, data::lzar_buffer_dos}) {
+    for (uint32_t buffer : {common::lzar_buffer_windows, common::lzar_buffer_dos}) {
       bytes file;
-      EXPECT_EQ(decode_to_file(packed, file, buffer).status, data::lzar_status::ok) << c.what;
+      EXPECT_EQ(decode_to_file(packed, file, buffer).status, common::lzar_status::ok) << c.what;
       EXPECT_TRUE(file == c.plain) << c.what;
     }
   }
@@ -107,8 +107,8 @@ TEST(Lzari, MatchesTheFormatBitForBit) {
                                0xFF, 0xFF, 0xC2, 0x2E, 0x77, 0xDF, 0xF1, 0x9F, 0xEA, 0x94, 0xC6};
   for (const auto& [packed, plain] : {std::pair{greeting_packed, greeting}, std::pair{spaced_packed, spaced}}) {
     bytes back;
-    const data::lzar_outcome r = decode_to_memory(packed, static_cast<uint32_t>(plain.size()), back);
-    EXPECT_EQ(r.status, data::lzar_status::ok);
+    const common::lzar_outcome r = decode_to_memory(packed, static_cast<uint32_t>(plain.size()), back);
+    EXPECT_EQ(r.status, common::lzar_status::ok);
     EXPECT_EQ(std::string(back.begin(), back.end()), plain);
   }
 }
@@ -118,8 +118,8 @@ TEST(Lzari, EverySmallSizeRoundTrips) {
   for (size_t n = 1; n <= 700; ++n) {
     const bytes plain = n % 2 ? random_bytes(n, static_cast<uint32_t>(n)) : fixtures::sample_text(n);
     bytes back;
-    data::lzar_outcome r = decode_to_memory(fixtures::lzar_pack(plain), static_cast<uint32_t>(n), back);
-    ASSERT_EQ(r.status, data::lzar_status::ok) << n;
+    common::lzar_outcome r = decode_to_memory(fixtures::lzar_pack(plain), static_cast<uint32_t>(n), back);
+    ASSERT_EQ(r.status, common::lzar_status::ok) << n;
     ASSERT_TRUE(back == plain) << n;
   }
 }
@@ -135,8 +135,8 @@ TEST(Lzari, EmptyFileDecodesToNothing) {
   const bytes packed = fixtures::lzar_with_header(0, {});
   EXPECT_EQ(fixtures::lzar_pack({}), packed);
   bytes out;
-  data::lzar_outcome r = decode_to_memory(packed, 16, out);
-  EXPECT_EQ(r.status, data::lzar_status::ok);
+  common::lzar_outcome r = decode_to_memory(packed, 16, out);
+  EXPECT_EQ(r.status, common::lzar_status::ok);
   EXPECT_EQ(r.written, 0u);
   EXPECT_EQ(out[0], 0xEE);
 }
@@ -146,8 +146,8 @@ TEST(Lzari, MemoryLimitGivesExactlyThatManyBytes) {
   const bytes packed = fixtures::lzar_pack(plain);
   for (uint32_t limit : {0u, 1u, 59u, 61u, 4096u, 19999u}) {
     bytes out;
-    data::lzar_outcome r = decode_to_memory(packed, limit, out);
-    EXPECT_EQ(r.status, data::lzar_status::ok);
+    common::lzar_outcome r = decode_to_memory(packed, limit, out);
+    EXPECT_EQ(r.status, common::lzar_status::ok);
     EXPECT_EQ(r.written, limit);
     EXPECT_TRUE(std::equal(out.begin(), out.end(), plain.begin())) << limit;
   }
@@ -160,19 +160,19 @@ TEST(Lzari, DamagedInputFailsCleanly) {
   struct {
     const char* what;
     bytes input;
-    data::lzar_status expected;
+    common::lzar_status expected;
   } cases[] = {
-      {"not LZAR", {'L', 'Z', 'W', '!', 1, 0, 0, 0}, data::lzar_status::not_lzar},
-      {"short header", {'L', 'Z', 'A'}, data::lzar_status::not_lzar},
-      {"truncated stream", bytes(packed.begin(), packed.begin() + packed.size() / 2), data::lzar_status::corrupt},
-      {"header only", fixtures::lzar_with_header(1000, {}), data::lzar_status::corrupt},
-      {"size too large", fixtures::lzar_with_header(0xFFFFFFF0u, stream), data::lzar_status::corrupt},
+      {"not LZAR", {'L', 'Z', 'W', '!', 1, 0, 0, 0}, common::lzar_status::not_lzar},
+      {"short header", {'L', 'Z', 'A'}, common::lzar_status::not_lzar},
+      {"truncated stream", bytes(packed.begin(), packed.begin() + packed.size() / 2), common::lzar_status::corrupt},
+      {"header only", fixtures::lzar_with_header(1000, {}), common::lzar_status::corrupt},
+      {"size too large", fixtures::lzar_with_header(0xFFFFFFF0u, stream), common::lzar_status::corrupt},
   };
   for (const auto& c : cases) {
     bytes out;
-    data::lzar_outcome r = decode_to_file(c.input, out, data::lzar_buffer_windows);
+    common::lzar_outcome r = decode_to_file(c.input, out, common::lzar_buffer_windows);
     EXPECT_EQ(r.status, c.expected) << c.what;
-    if (c.expected == data::lzar_status::not_lzar) {
+    if (c.expected == common::lzar_status::not_lzar) {
       EXPECT_TRUE(out.empty()) << c.what;
     }
   }
@@ -182,11 +182,11 @@ TEST(Lzari, FailedWritesAreReported) {
   const bytes packed = fixtures::lzar_pack(random_bytes(20000, 9));
   memory_file m(&packed), sink;
   sink.writes_left = 1;
-  data::lzar_file_io in = memory_io(m), file = memory_io(sink);
-  data::lzar_output o;
+  common::lzar_file_io in = memory_io(m), file = memory_io(sink);
+  common::lzar_output o;
   o.file = &file;
-  EXPECT_EQ(data::lzar_decode_io(in, o, data::lzar_buffer_windows).status,
-            data::lzar_status::write_failed);
+  EXPECT_EQ(common::lzar_decode_io(in, o, common::lzar_buffer_windows).status,
+            common::lzar_status::write_failed);
 }
 
 int progress_calls = 0;
@@ -196,12 +196,12 @@ TEST(Lzari, ProgressIsCalledPerStepAndNeverLoopsOnAZeroInterval) {
   const bytes packed = fixtures::lzar_pack(plain);
   bytes out;
   progress_calls = 0;
-  decode_to_file(packed, out, data::lzar_buffer_windows, [] { ++progress_calls; }, 10);
+  decode_to_file(packed, out, common::lzar_buffer_windows, [] { ++progress_calls; }, 10);
   EXPECT_EQ(progress_calls, 10);
   // More steps than bytes: an interval of 0 bytes is taken as 1.
   const bytes tiny = fixtures::lzar_pack({1, 2, 3});
   progress_calls = 0;
-  decode_to_file(tiny, out, data::lzar_buffer_windows, [] { ++progress_calls; }, 100);
+  decode_to_file(tiny, out, common::lzar_buffer_windows, [] { ++progress_calls; }, 100);
   EXPECT_EQ(progress_calls, 3);
 }
 
