@@ -71,14 +71,15 @@ void pass_through(picture& p, const uint8_t* table) {
   if (win32::HRESULT hr = fill(p); hr != ddraw::DD_OK) ddraw_fatal("picture::remap", hr);
 }
 
-void make_surface(picture& p, bool own_format) {
+// The surface takes the depth of the pixels it is filled with: the screen's
+// format when they have the screen's depth, else their own named format.
+void make_surface(picture& p) {
   ddraw::DDSURFACEDESC desc;
   desc.dwFlags = ddraw::DDSD_CAPS | ddraw::DDSD_WIDTH | ddraw::DDSD_HEIGHT;
   desc.ddsCaps.dwCaps = ddraw::DDSCAPS_OFFSCREENPLAIN;
   desc.dwWidth = p.width;
   desc.dwHeight = p.height;
-  // 8-bit pixels name their format; deeper ones are the screen's unless kept.
-  if (own_format || p.bpp == 1) {
+  if (p.bpp == 1 || p.bpp != screen_format.bpp) {
     desc.dwFlags |= ddraw::DDSD_PIXELFORMAT;
     desc.ddpfPixelFormat = pixel_format_of(p.bpp);
   }
@@ -123,6 +124,9 @@ int picture::open(picture& p, const char* name, int flags) {
   common::pcx_image img;
   if (!common::pcx_decode(file.data(), file.size(), img)) return 0;
   int bpp = img.planes;
+  // Its own palette keeps a picture at 8 bits: a 24-bit file has neither.
+  const bool own_palette = (flags & picture_own_palette) != 0;
+  if (own_palette && bpp != 1) return 0;
   if (!(flags & (picture_own_palette | picture_file_format)) && bpp != static_cast<int>(screen_format.bpp)) {
     auto* pixels = static_cast<uint8_t*>(std::malloc(img.pixels.size()));
     if (pixels == nullptr) return 0;
@@ -143,8 +147,7 @@ int picture::open(picture& p, const char* name, int flags) {
   p.height = static_cast<uint16_t>(img.height);
   p.palette = std::move(img.palette);
   p.kept = std::move(img.pixels);
-  const bool own_palette = (flags & picture_own_palette) != 0 && bpp == 1 && !p.palette.empty();
-  make_surface(p, own_palette || ((flags & picture_file_format) && bpp != static_cast<int>(screen_format.bpp)));
+  make_surface(p);
   p.state = own_palette ? picture_palette8 : picture_screen_format;
   if (own_palette) {
     attach_own_palette(p);

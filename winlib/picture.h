@@ -20,7 +20,11 @@ bool arc_read_whole(const char* name, std::vector<uint8_t>& out, size_t limit = 
 // `out`; 0 (out empty) for a missing, short or undecodable file.
 int pcx_read(const char* name, common::pcx_image& out);
 
-// Flags of picture::open.
+// Flags of picture::open. Without the first two the pixels are converted to
+// the screen's format; a 24-bit file has no conversion onto an 8-bit screen
+// and is refused there, and so is a 24-bit file asked to keep its own
+// palette. Whatever the flags, the surface has the depth of the pixels it
+// holds (a picture of another depth than the screen's is for lock, not draw).
 constexpr int picture_own_palette = 1;  // keep 8 bits with the picture's own palette
 constexpr int picture_file_format = 2;  // keep the file's pixel format
 constexpr int picture_dither = 4;       // dither to 16 bits when converting

@@ -4,6 +4,7 @@
 #include "fixtures/temp_folder.h"
 #include "winlib/palette.h"
 #include "winlib/picture.h"
+#include "winlib/screen.h"
 
 namespace {
 
@@ -182,6 +183,130 @@ TEST_F(PictureTest, AnEightBitWindowFitsThePictureIntoItsEntries) {
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 12; ++x) ASSERT_EQ(px(x, y), window_index(pic[y * 12 + x])) << x << "," << y;
   EXPECT_EQ(palette_range.first, 10) << "the range pushed for the fitting is popped again";
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures opened on a real screen of each depth, as initgraph leaves it.
+class PictureOnScreenTest : public ::testing::Test {
+ protected:
+  static constexpr int w = 6, h = 4;
+
+  void SetUp() override {
+    ASSERT_TRUE(host::init());
+    host::headless::reset();
+  }
+  void TearDown() override { closegraph(); }
+
+  static fixtures::bytes indices() {
+    fixtures::bytes out;
+    for (int i = 0; i < w * h; ++i) out.push_back(static_cast<uint8_t>(1 + i * 7));
+    return out;
+  }
+  static fixtures::bytes colours() {
+    fixtures::bytes out(768);
+    for (int i = 0; i < 256; ++i) out[3 * i] = uint8_t(i), out[3 * i + 1] = uint8_t(255 - i), out[3 * i + 2] = 0x40;
+    return out;
+  }
+  static fixtures::bytes rgb() {
+    fixtures::bytes out;
+    for (int i = 0; i < w * h; ++i)
+      for (uint8_t c : {uint8_t(i * 9), uint8_t(200 - i), uint8_t(i * 3 + 1)}) out.push_back(c);
+    return out;
+  }
+
+  // The bytes the picture's surface must hold, row after row, for pixels of
+  // `bpp` bytes made from a file of `file_bits`.
+  static fixtures::bytes held(int file_bits, int bpp) {
+    const fixtures::bytes pal = colours(), idx = indices(), tc = rgb();
+    fixtures::bytes out;
+    for (int i = 0; i < w * h; ++i) {
+      if (bpp == 1) {
+        out.push_back(idx[i]);
+        continue;
+      }
+      const uint8_t* c = file_bits == 8 ? &pal[3 * idx[i]] : &tc[3 * i];
+      if (bpp == 3) {
+        out.insert(out.end(), c, c + 3);
+        continue;
+      }
+      for (uint8_t b : {c[2], c[1], c[0], uint8_t(0)}) out.push_back(b);   // 0x00RRGGBB, little-endian
+    }
+    return out;
+  }
+
+  temp_folder dir;
+};
+
+TEST_F(PictureOnScreenTest, EverySurfaceHoldsThePixelsCopiedIntoIt) {
+  struct row {
+    int file_bits, flags, screen_bits;
+    int bpp;         // 0: refused
+    uint8_t state;
+  };
+  const row rows[] = {
+      {8, 0, 8, 1, picture_screen_format},
+      {8, 0, 32, 4, picture_screen_format},
+      {8, picture_dither, 32, 4, picture_screen_format},
+      {8, picture_own_palette, 8, 1, picture_palette8},
+      {8, picture_own_palette, 32, 1, picture_palette8},
+      {8, picture_file_format, 8, 1, picture_screen_format},
+      {8, picture_file_format, 32, 1, picture_screen_format},
+      {8, picture_own_palette | picture_file_format, 8, 1, picture_palette8},
+      {8, picture_own_palette | picture_file_format, 32, 1, picture_palette8},
+      {24, 0, 8, 0, 0},   // no conversion of true colour into the screen's palette
+      {24, 0, 32, 4, picture_screen_format},
+      {24, picture_own_palette, 8, 0, 0},   // a 24-bit file has no palette to keep
+      {24, picture_own_palette, 32, 0, 0},
+      {24, picture_file_format, 8, 3, picture_screen_format},
+      {24, picture_file_format, 32, 3, picture_screen_format},
+      {24, picture_own_palette | picture_file_format, 8, 0, 0},
+      {24, picture_own_palette | picture_file_format, 32, 0, 0},
+  };
+  const std::string eight = dir / "eight.pcx", true_colour = dir / "true.pcx";
+  ASSERT_TRUE(fixtures::write_file(eight, fixtures::pcx_write8(w, h, indices(), colours())));
+  ASSERT_TRUE(fixtures::write_file(true_colour, fixtures::pcx_write24(w, h, rgb())));
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.file_bits << "-bit file, flags " << r.flags << ", " << r.screen_bits
+                                    << "-bit screen");
+    ASSERT_EQ(initgraph(64, 48, graph_fullscreen | graph_no_flip, r.screen_bits), 1);
+    picture p;
+    const int opened = picture::open(p, (r.file_bits == 8 ? eight : true_colour).c_str(), r.flags);
+    ASSERT_EQ(opened, r.bpp ? 1 : 0);
+    if (!opened) {
+      EXPECT_FALSE(picture::is_open(p));
+      closegraph();
+      continue;
+    }
+    EXPECT_EQ(p.bpp, r.bpp);
+    EXPECT_EQ(p.state, r.state);
+    EXPECT_EQ(p.surface->bytes_per_pixel(), r.bpp);
+    EXPECT_EQ(p.surface->width(), w);
+    const fixtures::bytes want = held(r.file_bits, r.bpp);
+    uint8_t* address = nullptr;
+    int32_t pitch = 0;
+    ddraw::DDSURFACEDESC* handle = picture::lock(p, &address, &pitch, nullptr);
+    ASSERT_NE(handle, nullptr);
+    for (int y = 0; y < h; ++y)
+      ASSERT_EQ(fixtures::bytes(address + y * pitch, address + y * pitch + w * r.bpp),
+                fixtures::bytes(want.begin() + y * w * r.bpp, want.begin() + (y + 1) * w * r.bpp))
+          << "row " << y;
+    picture::unlock(p, handle);
+    // A picture in the screen's depth draws as it is held.
+    if (r.bpp == r.screen_bits / 8) {
+      picture::draw(p, 0, 0);
+      const auto& screen = graph_state.draw_target->bytes();
+      const int sp = graph_state.draw_target->pitch();
+      for (int y = 0; y < h; ++y)
+        ASSERT_EQ(fixtures::bytes(screen.begin() + y * sp, screen.begin() + y * sp + w * r.bpp),
+                  fixtures::bytes(want.begin() + y * w * r.bpp, want.begin() + (y + 1) * w * r.bpp))
+            << "drawn row " << y;
+    }
+    picture::close(p);
+    closegraph();
+  }
 }
 
 }  // namespace
