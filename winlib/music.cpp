@@ -17,8 +17,9 @@ MikMod_player_t library_player = nullptr;
 // The largest modules have 32 channels.
 constexpr int max_voices = 32;
 
-// The module volume runs 0..128: 255 gives all of it, 128 half.
-void apply_music_volume() { Player_SetVolume(SWORD(music_volume * 128 / 255)); }
+// 255 gives the module volume 100 of its 0..128, which leaves the effects
+// their headroom over the music; 128 gives 50.
+void apply_music_volume() { Player_SetVolume(SWORD(music_volume * 100 / 255)); }
 
 // The library keeps its drivers in registration order and numbers them from
 // 1; the device is whatever number `voice_driver` got.

@@ -138,11 +138,11 @@ TEST_F(Music, MusicVolumeScalesTheMix) {
   start_with(one_note());
   music_set_volume(128);
   music_play(0);
-  EXPECT_EQ(music_module()->volume, 64);   // half of the module's 0..128
+  EXPECT_EQ(music_module()->volume, 50);   // 128 x 100 / 255
   const double half = fixtures::audio_rms(play_for(1'000'000, 0), rate / 2);
   music_set_volume(300);
   EXPECT_EQ(music_get_volume(), 255u);
-  EXPECT_EQ(music_module()->volume, 128);
+  EXPECT_EQ(music_module()->volume, 100);
   const double full = fixtures::audio_rms(play_for(1'000'000, 0), rate / 2);
   EXPECT_NEAR(half / full, 0.5, 0.03);
   music_set_volume(0);
