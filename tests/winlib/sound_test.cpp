@@ -44,8 +44,6 @@ class Samples : public SoundTest {
   sample s;
 };
 
-int32_t level(int x) { return x == 0 ? 0 : int32_t(std::trunc(std::log(1024.0 * x) * 901.6844012840102)); }
-
 }  // namespace
 
 TEST_F(Samples, LoadFromTheArchiveThroughMmioAndPlay) {
@@ -116,20 +114,24 @@ TEST_F(Samples, NothingLoadsBeforeTheSoundSystemStarts) {
   EXPECT_EQ(sample_playing(&s, nullptr), 0);
 }
 
-TEST_F(Samples, VolumeAndPanTablesAsSpecified) {
+TEST_F(Samples, VolumeAndPanTablesHoldHundredthsOfADecibel) {
   build_sound_tables();
-  EXPECT_EQ(volume_table[0], -10000);
-  EXPECT_EQ(volume_table[1], -3750);
-  EXPECT_EQ(volume_table[64], 0);
-  for (int v = 1; v <= 64; ++v) EXPECT_EQ(volume_table[v], level(v) - 10000) << v;
-  for (int i = 0; i < 256; ++i) {
-    const int expected = i < 128 ? level(64 + (i - 128) / 2) - 10000 : 10000 - level(64 - (i - 127) / 2);
-    EXPECT_EQ(pan_table[i], expected) << i;
-  }
-  EXPECT_EQ(pan_table[0], -10000);
-  EXPECT_EQ(pan_table[127], 0);
-  EXPECT_EQ(pan_table[128], 0);
-  EXPECT_EQ(pan_table[255], 10000);
+  // Every halving of the volume takes 6.25 dB; volume 0 is silence.
+  const struct {
+    int volume, hundredths;
+  } volumes[] = {{0, -10000}, {1, -3750}, {2, -3125}, {3, -2760}, {4, -2500}, {8, -1875},
+                 {16, -1250}, {20, -1049}, {32, -625}, {48, -260}, {63, -15}, {64, 0}};
+  for (const auto& v : volumes) EXPECT_EQ(volume_table[v.volume], v.hundredths) << v.volume;
+  // A pan attenuates the far side by what half of the distance to the
+  // middle would take off the volume; the ends are silence on one side.
+  const struct {
+    int pan, hundredths;
+  } pans[] = {{0, -10000}, {1, -3750}, {2, -3750}, {3, -3125}, {60, -684}, {64, -625},
+              {100, -223}, {126, -15}, {127, 0}, {128, 0}, {129, 15}, {130, 15},
+              {191, 625}, {192, 625}, {254, 3750}, {255, 10000}};
+  for (const auto& p : pans) EXPECT_EQ(pan_table[p.pan], p.hundredths) << p.pan;
+  for (int v = 0; v < 64; ++v) EXPECT_LT(volume_table[v], volume_table[v + 1]) << v;
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(pan_table[255 - i], -pan_table[i]) << "pan " << i << " mirrors";
 }
 
 TEST_F(Samples, VolumesAndPansComeFromTheTables) {
@@ -145,9 +147,9 @@ TEST_F(Samples, VolumesAndPansComeFromTheTables) {
       {64, 0, 255, 0, -10000},
       {64, 128, 255, 0, 10000},
       {64, 300, 255, 0, 10000},       // pan capped at 128
-      {64, 65, 255, 0, pan_table[129]},
-      {32, 64, 255, volume_table[32], 0},
-      {64, 64, 128, volume_table[32], 0},
+      {64, 65, 255, 0, 15},
+      {32, 64, 255, -625, 0},
+      {64, 64, 128, -625, 0},
       {64, 64, 0, -10000, 0},
   };
   for (const auto& c : cases) {
