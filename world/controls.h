@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "world/policy.h"
+
 namespace world {
 
 // One byte a player a tick. With the joystick, bits 4 and up carry its
@@ -43,19 +45,3 @@ control_bits read_controls(uint8_t device);
 constexpr int joystick_threshold = 64;
 
 }  // namespace world
-
-namespace world::policy {
-
-// Bit i set while watched key i (0..15) of the level's key map is held.
-uint32_t key_mask();
-// Gives the keyboard module the 16 watched keys in mask-bit order.
-void set_key_map(const uint8_t map[16]);
-
-// One reading of the joystick, the same in both builds: x and y -128..127
-// (left and up negative), answers the button bits with button 1 at bit 0.
-// No joystick, or a failed read, is centred with no buttons. (The DOS game
-// port keeps its buttons in the high nibble; its reading shifts them down so
-// that the controls' shift by 4 puts button 1 on the fire bit.)
-int joystick_read(int8_t* x, int8_t* y);
-
-}  // namespace world::policy

@@ -24,7 +24,7 @@ door_key::door_key(int cx, int cy, int c) : colour(static_cast<uint8_t>(c)) {
 void door_key::update() {
   if (sprite < 0) return;
   sprite_record r = scene_get(sprite);
-  int row = key_glint_row(key_glint_clock());
+  int row = key_glint_row(policy::key_glint_clock());
   if (r.user == row) return;
   r.user = row;
   r.flags |= policy::sprite_flags.redraw;

@@ -16,15 +16,7 @@ class door_key : public game_object {
   uint8_t colour;   // 0 to 7, matching a padlock's
 };
 
-// The light-remap row of the glint at clock reading `t`: 0 to 8.
+// The light-remap row of the glint at clock reading `t` (policy::key_glint_clock): 0 to 8.
 int key_glint_row(uint32_t t);
-
-// The clock the glint follows: the unscaled game clock in the Windows build,
-// the timer interrupt's tick count in the DOS build.
-uint32_t key_glint_clock();
-
-// DOS build: the DOS main binds the timer's 16-bit tick count here; unbound,
-// the clock reads 0.
-void bind_key_glint_ticks(uint16_t (*ticks)());
 
 }  // namespace world

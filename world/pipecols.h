@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "world/policy.h"
+
 namespace world {
 
 constexpr int pipe_colour_count = 8;
@@ -25,12 +27,3 @@ void free_pipecols(pipe_remaps_t& holder);
 const uint8_t* pipe_remap_row(const pipe_remaps_t& holder, int32_t user);
 
 }  // namespace world
-
-namespace world::policy {
-
-// The 768-byte palette of a picture file; false when it cannot be read.
-bool picture_palette(const char* name, uint8_t* palette);
-// The entry of the screen's changeable palette range nearest to (r, g, b).
-int nearest_color(const uint8_t* palette, int r, int g, int b);
-
-}  // namespace world::policy

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "world/policy.h"
+
 namespace world {
 
 constexpr int sample_slot_capacity = 64;
@@ -24,12 +26,3 @@ void free_samples();
 int samples_loaded();
 
 }  // namespace world
-
-namespace world::policy {
-
-// The build's sample of one slot (0..63): load it from a file (false leaves
-// it empty), or free it.
-bool sample_slot_load(int slot, const char* name);
-void sample_slot_free(int slot);
-
-}  // namespace world::policy

@@ -1,7 +1,7 @@
 // The Windows build reads the controls from the keyboard hook's mask and the
 // multimedia joystick.
-#include "world/controls.h"
 #include "winlib/input.h"
+#include "world/policy.h"
 
 namespace world::policy {
 

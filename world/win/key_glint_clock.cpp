@@ -1,8 +1,8 @@
 #include "winlib/clock.h"
-#include "world/door_key.h"
+#include "world/policy.h"
 
-namespace world {
+namespace world::policy {
 
 uint32_t key_glint_clock() { return static_cast<uint32_t>(winlib::clock_raw()); }
 
-}  // namespace world
+}  // namespace world::policy

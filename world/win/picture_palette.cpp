@@ -1,6 +1,6 @@
 // The Windows build takes picture palettes through the library's PCX reader
 // and matches colours within the screen's palette range.
-#include "world/pipecols.h"
+#include "world/policy.h"
 
 #include <cstring>
 
