@@ -2,7 +2,8 @@
 
 # korva_library(name [DEPS targets...] [PRIVATE_DEPS targets...])
 # A static library from every .cpp below the calling folder. Headers are
-# included from the tree's root: #include "data/archive.h".
+# included from the tree's root: #include "data/archive.h". Each library
+# gets a link check (cmake/link_check.cmake).
 function(korva_library name)
   cmake_parse_arguments(K "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -12,6 +13,7 @@ function(korva_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${K_DEPS} PRIVATE ${K_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY korva_libraries ${name})   # for its link check
 endfunction()
 
 # korva_program(name [DEPS targets...]): a program from every .cpp of the folder.
