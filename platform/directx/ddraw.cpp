@@ -632,11 +632,7 @@ HRESULT IDirectDraw::CreateClipper(DWORD, IDirectDrawClipper** out, void* outer)
 HRESULT IDirectDraw::WaitForVerticalBlank(DWORD flags, HANDLE) {
   if (HRESULT hr = fault("WaitForVerticalBlank")) return hr;
   if (!(flags & (DDWAITVB_BLOCKBEGIN | DDWAITVB_BLOCKEND))) return DDERR_INVALIDPARAMS;
-  // Paced to a 60 Hz display on a real screen; a headless display has no beam.
-  if (host::current_backend() == host::backend::sdl) {
-    constexpr uint64_t period = 1000000 / 60;
-    host::wait_until((host::now_us() / period + 1) * period);
-  }
+  host::wait_refresh();
   return DD_OK;
 }
 

@@ -97,6 +97,7 @@ void display_present(display_id id, const void* pixels, int pitch, const rect* r
   ops->display_present(id, pixels, pitch, rects, count);
 }
 size desktop_size() { return ops->desktop_size(); }
+void wait_refresh() { ops->wait_refresh(); }
 
 controller_state controller(int index) { return ops->controller(index); }
 

@@ -27,6 +27,8 @@ enum class backend { headless, sdl };
 // only when the chosen back end cannot start (the reason in last_error()).
 bool init();
 void shutdown();
+// Which back end runs is for the host itself and for tests; the stand-ins
+// above it ask the seam for an operation instead.
 backend current_backend();
 const std::string& last_error();
 
@@ -128,6 +130,11 @@ struct size {
   int width, height;
 };
 size desktop_size();
+
+// Returns at the display's next refresh (the start of its vertical blank),
+// for programs that pace their frames by it. Headless: at once, the virtual
+// clock unmoved.
+void wait_refresh();
 
 // ---------------------------------------------------------------- input
 

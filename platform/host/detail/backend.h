@@ -16,7 +16,7 @@ namespace host::detail {
   X(display_open) X(display_close) X(display_set_title) X(display_move) X(display_resize)      \
   X(display_set_scale) X(display_set_fullscreen) X(display_show) X(display_minimize)           \
   X(display_get) X(display_set_palette) X(display_get_palette) X(display_present)              \
-  X(desktop_size) X(mouse_capture) X(cursor_show) X(controller) X(audio_open) X(audio_close)   \
+  X(desktop_size) X(wait_refresh) X(mouse_capture) X(cursor_show) X(controller) X(audio_open) X(audio_close)   \
   X(audio_is_open) X(audio_lock) X(audio_unlock)
 
 // In a back end's namespace: declares its start, stop, pump (which moves what

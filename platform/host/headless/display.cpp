@@ -116,6 +116,9 @@ size desktop_size() {
   return s.desktop;
 }
 
+// A memory frame has no beam to wait for.
+void wait_refresh() {}
+
 }  // namespace detail
 
 std::vector<display_id> displays() {

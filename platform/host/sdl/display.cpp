@@ -186,6 +186,15 @@ size desktop_size() {
   return size{mode.w, mode.h};
 }
 
+// The desktop's refresh rate, 60 Hz when the driver does not say; the wait
+// ends at the next whole period of the host's clock.
+void wait_refresh() {
+  SDL_DisplayMode mode;
+  const int hz = SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  const uint64_t period = 1000000 / uint64_t(hz);
+  wait_until((now_us() / period + 1) * period);
+}
+
 std::vector<uint32_t> read_window(display_id id, int& width, int& height) {
   std::vector<uint32_t> out;
   width = height = 0;

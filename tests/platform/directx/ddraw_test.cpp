@@ -264,6 +264,15 @@ TEST_F(DirectDraw, AnyCallCanBeMadeToFail) {
   EXPECT_EQ(dd->WaitForVerticalBlank(DDWAITVB_BLOCKEND, nullptr), DD_OK);
 }
 
+TEST_F(DirectDraw, VerticalBlankIsTheHostsNextRefresh) {
+  // The headless display answers at once and the virtual clock stays.
+  const uint64_t before = host::now_us();
+  EXPECT_EQ(dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DD_OK);
+  EXPECT_EQ(dd->WaitForVerticalBlank(DDWAITVB_BLOCKEND, nullptr), DD_OK);
+  EXPECT_EQ(host::now_us(), before);
+  EXPECT_EQ(dd->WaitForVerticalBlank(0, nullptr), DDERR_INVALIDPARAMS);
+}
+
 TEST_F(DirectDraw, CooperativeLevelsAndCaps) {
   window(0, 0, 32, 32);
   EXPECT_EQ(dd->SetCooperativeLevel(hwnd, DDSCL_FULLSCREEN), DDERR_INVALIDPARAMS);

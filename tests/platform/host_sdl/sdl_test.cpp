@@ -153,6 +153,18 @@ TEST(sdl_host, timers_run_on_the_timer_thread_and_stop) {
   releaser.join();
 }
 
+TEST(sdl_host, waits_for_the_next_refresh) {
+  // Real time: the wait ends within a refresh period of a slow display,
+  // with room for a loaded machine.
+  for (int i = 0; i < 3; ++i) {
+    const uint64_t before = host::now_us();
+    host::wait_refresh();
+    const uint64_t after = host::now_us();
+    EXPECT_GT(after, before);
+    EXPECT_LT(after - before, 250'000u);
+  }
+}
+
 TEST(sdl_host, opens_an_audio_device_that_pulls_the_callback) {
   std::atomic<int> calls{0};
   host::audio_spec want{22050, 2, host::sample_format::s16, 512}, got;
