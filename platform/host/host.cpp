@@ -1,5 +1,6 @@
 // Chooses the back end and forwards the seam's calls to it.
 #include "platform/host/detail/backend.h"
+#include "platform/host/headless/ops.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,10 @@ void audio_close() { ops->audio_close(); }
 bool audio_is_open() { return ops->audio_is_open(); }
 void audio_lock() { ops->audio_lock(); }
 void audio_unlock() { ops->audio_unlock(); }
+
+void program_ending() {
+  if (current_backend() == backend::headless) headless::detail::program_ending();
+}
 
 namespace detail {
 

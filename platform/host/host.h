@@ -230,4 +230,11 @@ void fault_arm(const std::string& point, int code, int times = 1);
 void fault_clear();
 int fault_check(const std::string& point);
 
+// ---------------------------------------------------------------- ending
+
+// The program ends now without its clean-ups (an abnormal end): the back end
+// finishes what it records of the run (the headless capture of a program
+// run by a test; a normal end writes it by itself at exit).
+void program_ending();
+
 }  // namespace host

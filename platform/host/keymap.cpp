@@ -1,6 +1,8 @@
 #include "platform/host/keymap.h"
 
 #include <array>
+#include <cctype>
+#include <string>
 
 namespace host {
 
@@ -56,8 +58,65 @@ constexpr std::array<uint16_t, 256> build_table() {
 
 constexpr std::array<uint16_t, 256> table = build_table();
 
+struct key_name {
+  const char* name;
+  uint8_t vk;
+};
+
+// The named keys; letters and digits are their own names.
+constexpr key_name names[] = {
+    {"BACK", 0x08},      {"TAB", 0x09},       {"CLEAR", 0x0C},     {"RETURN", 0x0D},
+    {"SHIFT", 0x10},     {"CONTROL", 0x11},   {"MENU", 0x12},      {"PAUSE", 0x13},
+    {"CAPITAL", 0x14},   {"ESCAPE", 0x1B},    {"SPACE", 0x20},     {"PRIOR", 0x21},
+    {"NEXT", 0x22},      {"END", 0x23},       {"HOME", 0x24},      {"LEFT", 0x25},
+    {"UP", 0x26},        {"RIGHT", 0x27},     {"DOWN", 0x28},      {"SNAPSHOT", 0x2C},
+    {"INSERT", 0x2D},    {"DELETE", 0x2E},    {"LWIN", 0x5B},      {"RWIN", 0x5C},
+    {"APPS", 0x5D},      {"NUMPAD0", 0x60},   {"NUMPAD1", 0x61},   {"NUMPAD2", 0x62},
+    {"NUMPAD3", 0x63},   {"NUMPAD4", 0x64},   {"NUMPAD5", 0x65},   {"NUMPAD6", 0x66},
+    {"NUMPAD7", 0x67},   {"NUMPAD8", 0x68},   {"NUMPAD9", 0x69},   {"MULTIPLY", 0x6A},
+    {"ADD", 0x6B},       {"SUBTRACT", 0x6D},  {"DECIMAL", 0x6E},   {"DIVIDE", 0x6F},
+    {"F1", 0x70},        {"F2", 0x71},        {"F3", 0x72},        {"F4", 0x73},
+    {"F5", 0x74},        {"F6", 0x75},        {"F7", 0x76},        {"F8", 0x77},
+    {"F9", 0x78},        {"F10", 0x79},       {"F11", 0x7A},       {"F12", 0x7B},
+    {"NUMLOCK", 0x90},   {"SCROLL", 0x91},    {"LSHIFT", 0xA0},    {"RSHIFT", 0xA1},
+    {"LCONTROL", 0xA2},  {"RCONTROL", 0xA3},  {"LMENU", 0xA4},     {"RMENU", 0xA5},
+    {"OEM_1", 0xBA},     {"OEM_PLUS", 0xBB},  {"OEM_COMMA", 0xBC}, {"OEM_MINUS", 0xBD},
+    {"OEM_PERIOD", 0xBE}, {"OEM_2", 0xBF},    {"OEM_3", 0xC0},     {"OEM_4", 0xDB},
+    {"OEM_5", 0xDC},     {"OEM_6", 0xDD},     {"OEM_7", 0xDE},     {"OEM_102", 0xE2},
+};
+
+// The unshifted punctuation of a US keyboard and its keys.
+constexpr struct {
+  char ch;
+  uint8_t vk;
+} punctuation[] = {
+    {';', 0xBA}, {'=', 0xBB}, {',', 0xBC}, {'-', 0xBD}, {'.', 0xBE}, {'/', 0xBF},
+    {'`', 0xC0}, {'[', 0xDB}, {'\\', 0xDC}, {']', 0xDD}, {'\'', 0xDE},
+};
+
 }  // namespace
 
 uint16_t vk_to_set1(uint8_t vk) { return table[vk]; }
+
+uint8_t vk_from_name(std::string_view name) {
+  std::string upper;
+  for (char c : name) upper += char(std::toupper(static_cast<unsigned char>(c)));
+  std::string_view n = upper;
+  if (n.starts_with("VK_")) n.remove_prefix(3);
+  if (n.size() == 1 && (std::isupper(static_cast<unsigned char>(n[0])) || std::isdigit(static_cast<unsigned char>(n[0]))))
+    return uint8_t(n[0]);
+  for (const key_name& k : names)
+    if (n == k.name) return k.vk;
+  return 0;
+}
+
+typed_key key_for_char(char32_t ch) {
+  if (ch >= 'a' && ch <= 'z') return {uint8_t(ch - 'a' + 'A'), false};
+  if (ch >= 'A' && ch <= 'Z') return {uint8_t(ch), true};
+  if ((ch >= '0' && ch <= '9') || ch == ' ') return {uint8_t(ch), false};
+  for (const auto& p : punctuation)
+    if (ch == char32_t(p.ch)) return {p.vk, false};
+  return {};
+}
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "platform/win32/process.h"
 
+#include "platform/host/host.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -72,6 +74,7 @@ void exit_program(int code) {
   if (exiting.exchange(true)) {
     run_cleanups();
     std::fflush(nullptr);
+    host::program_ending();
     std::_Exit(exit_code.load());
   }
   exit_code = code;
@@ -79,7 +82,10 @@ void exit_program(int code) {
   std::exit(code);
 }
 
-void abort_program() { std::_Exit(255); }
+void abort_program() {
+  host::program_ending();
+  std::_Exit(255);
+}
 
 BOOL IsDebuggerPresent() { return FALSE; }
 

@@ -2,6 +2,7 @@
 // moves, so that after t microseconds exactly floor(t * rate / 1e6) frames
 // have been asked for, never more than one buffer at a time.
 #include "platform/host/headless.h"
+#include "platform/host/headless/capture.h"
 #include "platform/host/headless/ops.h"
 #include "platform/host/headless/state.h"
 
@@ -53,6 +54,36 @@ void pull_audio(std::unique_lock<std::mutex>& lock) {
   }
 }
 
+namespace {
+
+void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<uint8_t> wav_bytes(const audio_spec& a, const std::vector<uint8_t>& samples) {
+  if (samples.size() > 0xFFFFFFFFu - 36) return {};
+  const uint32_t bits = a.format == sample_format::s16 ? 16 : 8;
+  const uint32_t align = uint32_t(a.channels) * bits / 8;
+  std::vector<uint8_t> out;
+  out.reserve(44 + samples.size());
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  put_le(out, uint32_t(36 + samples.size()), 4);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put_le(out, 16, 4);
+  put_le(out, 1, 2);   // PCM
+  put_le(out, uint32_t(a.channels), 2);
+  put_le(out, uint32_t(a.rate), 4);
+  put_le(out, uint32_t(a.rate) * align, 4);
+  put_le(out, align, 2);
+  put_le(out, bits, 2);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  put_le(out, uint32_t(samples.size()), 4);
+  out.insert(out.end(), samples.begin(), samples.end());
+  return out;
+}
+
 bool audio_open(const audio_spec& want, audio_callback cb, audio_spec* got) {
   if (!valid_spec(want) || !cb) return false;
   state& s = st();
@@ -80,6 +111,7 @@ void clear_audio(state& s) {
 void audio_close() {
   state& s = st();
   std::lock_guard lock(s.m);
+  if (s.audio.open) capture_audio_closed(s.audio);
   // What was captured stays readable after the device closes.
   s.audio.open = false;
   s.audio.cb = nullptr;
@@ -115,38 +147,12 @@ void audio_clear() {
   s.audio.captured.clear();
 }
 
-namespace {
-
-void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
-}  // namespace
-
 bool audio_write_wav(const std::string& path) {
-  std::vector<uint8_t> samples = audio_captured();
-  audio_spec a = audio_format();
-  if (samples.size() > 0xFFFFFFFFu - 36) return false;
-  const uint32_t bits = a.format == sample_format::s16 ? 16 : 8;
-  const uint32_t align = uint32_t(a.channels) * bits / 8;
-  std::vector<uint8_t> head;
-  head.insert(head.end(), {'R', 'I', 'F', 'F'});
-  put_le(head, uint32_t(36 + samples.size()), 4);
-  head.insert(head.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put_le(head, 16, 4);
-  put_le(head, 1, 2);   // PCM
-  put_le(head, uint32_t(a.channels), 2);
-  put_le(head, uint32_t(a.rate), 4);
-  put_le(head, uint32_t(a.rate) * align, 4);
-  put_le(head, align, 2);
-  put_le(head, bits, 2);
-  head.insert(head.end(), {'d', 'a', 't', 'a'});
-  put_le(head, uint32_t(samples.size()), 4);
-
+  std::vector<uint8_t> wav = detail::wav_bytes(audio_format(), audio_captured());
+  if (wav.empty()) return false;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
-            std::fwrite(samples.data(), 1, samples.size(), f) == samples.size();
+  bool ok = std::fwrite(wav.data(), 1, wav.size(), f) == wav.size();
   return std::fclose(f) == 0 && ok;
 }
 

@@ -1,6 +1,7 @@
 // The headless back end's table, and the test controls that span its parts.
 #include "platform/host/detail/backend.h"
 #include "platform/host/headless.h"
+#include "platform/host/headless/harness.h"
 #include "platform/host/headless/ops.h"
 #include "platform/host/headless/state.h"
 
@@ -21,6 +22,7 @@ void reset() {
     s.focus = 0;
     s.desktop = size{1920, 1080};
     for (controller_state& c : s.controllers) c = controller_state{};
+    s.run.reset();
   }
   host::detail::input_reset();
   fault_clear();
@@ -30,7 +32,7 @@ void advance(uint64_t us) { detail::advance_to(detail::now_us() + us); }
 
 namespace detail {
 
-bool start(std::string&) { return true; }
+bool start(std::string& error) { return harness_start(error); }
 void stop() { reset(); }
 
 }  // namespace detail

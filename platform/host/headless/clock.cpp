@@ -19,6 +19,7 @@ void move_clock(std::unique_lock<std::mutex>& lock, uint64_t t) {
   state& s = st();
   if (t > s.clock) s.clock = t;
   deliver_script(s);
+  play_program_script(s);
   pull_audio(lock);
 }
 
@@ -79,6 +80,9 @@ void wait_event(uint64_t deadline_us) {
       s.woken = false;
       return;
     }
+    // A window the script waits for may have opened since the clock last moved.
+    play_program_script(s);
+    if (s.run) target = std::min(target, host::detail::script_wake_at(*s.run));
     if (!s.script.empty()) target = std::min(target, s.script.begin()->first);
     for (const auto& [id, t] : s.timers.timers)
       if (!t.stopped) target = std::min(target, t.due);

@@ -1,5 +1,6 @@
 // Headless boxes and menus: recorded for the test, answered from its queue.
 #include "platform/host/dialog.h"
+#include "platform/host/headless/capture.h"
 
 #include <deque>
 #include <mutex>
@@ -25,12 +26,18 @@ box_answer first_button(box_buttons b) { return b == box_buttons::yes_no ? box_a
 }  // namespace
 
 box_answer message_box(const message_box_desc& desc) {
-  dialog_log& l = log();
-  std::lock_guard g(l.lock);
-  l.boxes.push_back(message_box_record{desc.owner, desc.title, desc.text, desc.buttons, desc.style});
-  if (l.box_answers.empty()) return first_button(desc.buttons);
-  box_answer a = l.box_answers.front();
-  l.box_answers.pop_front();
+  const uint64_t now = now_us();
+  box_answer a = first_button(desc.buttons);
+  {
+    dialog_log& l = log();
+    std::lock_guard g(l.lock);
+    l.boxes.push_back(message_box_record{desc.owner, desc.title, desc.text, desc.buttons, desc.style});
+    if (!l.box_answers.empty()) {
+      a = l.box_answers.front();
+      l.box_answers.pop_front();
+    }
+  }
+  if (detail::capturing()) detail::capture_box(now, desc, a);
   return a;
 }
 

@@ -1,6 +1,7 @@
 // Displays in memory: each keeps its last frame, the frame as shown through
 // its palette, and a hash of every present.
 #include "platform/host/headless.h"
+#include "platform/host/headless/capture.h"
 #include "platform/host/headless/ops.h"
 #include "platform/host/headless/state.h"
 
@@ -35,12 +36,20 @@ display_id display_open(const display_desc& desc) {
   d.desc = desc;
   host::detail::frame_init(d.frame, desc.width, desc.height, desc.format);
   s.focus = id;
+  if (capturing())
+    capture_log(s.clock, "display-open",
+                std::to_string(id) + " " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
+                    (desc.fullscreen ? " full screen " : " ") + "\"" + desc.title + "\"");
   return id;
 }
 
 void display_close(display_id id) {
   state& s = st();
   std::lock_guard lock(s.m);
+  if (display* d = find(s, id); d && capturing()) {
+    capture_display_closed(id, *d);
+    capture_log(s.clock, "display-close", std::to_string(id) + " \"" + d->desc.title + "\"");
+  }
   s.displays.erase(id);
   if (s.focus == id) s.focus = s.displays.empty() ? 0 : s.displays.rbegin()->first;
 }
@@ -107,6 +116,7 @@ void display_present(display_id id, const void* pixels, int pitch, const rect* r
     d.shown.resize(size_t(d.frame.width) * d.frame.height);
     host::detail::frame_to_xrgb(d.frame, d.shown.data(), d.frame.width);
     d.hashes.push_back(host::detail::hash_words(d.shown.data(), d.shown.size()));
+    capture_present(id, d.hashes.back());
   });
 }
 

@@ -12,13 +12,13 @@ namespace host::headless {
 
 namespace detail {
 
-namespace {
-
 void enqueue(state& s, event e) {
   if (e.display == 0) e.display = s.focus;
   apply_controller_event(s, e);
   host::detail::queue_push(e);
 }
+
+namespace {
 
 bool valid_controller(int index) { return index >= 0 && index < max_controllers; }
 
@@ -50,8 +50,13 @@ void apply_controller_event(state& s, const event& e) {
   }
 }
 
-// Scripted events arrive as the clock moves; there is nothing else to fetch.
-void pump() {}
+// Scripted events arrive as the clock moves; the program's script may also
+// have a step waiting for a window that has opened since.
+void pump() {
+  state& s = st();
+  std::lock_guard lock(s.m);
+  play_program_script(s);
+}
 
 void mouse_capture(display_id, bool) {}
 void cursor_show(bool) {}

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/host/detail/frame.h"
+#include "platform/host/detail/script.h"
 #include "platform/host/detail/timers.h"
 #include "platform/host/host.h"
 
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace host::headless::detail {
@@ -45,6 +47,7 @@ struct state {
   size desktop{1920, 1080};
   audio_device audio;
   controller_state controllers[max_controllers];
+  std::optional<host::detail::script_run> run;   // the program's input script
 };
 
 state& st();
@@ -59,6 +62,9 @@ void advance_to(uint64_t target_us);
 
 // Delivers scripted events due by now (lock held).
 void deliver_script(state& s);
+// Plays the program's input script up to now, and ends a run that outlived
+// it (lock held).
+void play_program_script(state& s);
 // Pulls audio up to the clock (lock held, released around the callback).
 void pull_audio(std::unique_lock<std::mutex>& lock);
 // Updates the controller state from an event entering the queue (lock held).
@@ -66,5 +72,12 @@ void apply_controller_event(state& s, const event& e);
 
 // Forgetting, for reset() (lock held).
 void clear_audio(state& s);
+
+// A WAV file of the samples in the device's format; empty when too long.
+std::vector<uint8_t> wav_bytes(const audio_spec& a, const std::vector<uint8_t>& samples);
+
+// Queues an event from the back end (lock held): aimed at the focused
+// display when it names none.
+void enqueue(state& s, event e);
 
 }  // namespace host::headless::detail

@@ -1,0 +1,42 @@
+// The capture folder of a program run by a test (KORVA_CAPTURE): what the
+// run showed and played, written as it happens so that an abrupt end loses
+// only the last frames.
+//
+//   log.txt          one line per noteworthy thing, "<seconds>\t<kind>\t<detail>"
+//   boxes.txt        every message box: "<title>\t<text>\t<answer>"
+//   displays.txt     every display at its close: "<id>\t<w>x<h>\t<fullscreen>\t<title>"
+//   display-N.hashes one hash (16 hex digits) per present of display N
+//   display-N.ppm    the last frame of display N, through its palette
+//   <name>.ppm       a frame the script asked for with `shot`
+//   audio-N.wav      the sound of the N-th opening of the audio device
+//
+// Texts in the tab-separated files escape '\\', tab, CR and LF as \\ \t \r \n.
+// The functions that take the back end's state are called with its lock held.
+#pragma once
+
+#include "platform/host/dialog.h"
+#include "platform/host/headless/state.h"
+
+#include <string>
+
+namespace host::headless::detail {
+
+// Creates the folder when missing; false with the reason otherwise.
+bool capture_start(const std::string& folder, std::string& error);
+bool capturing();
+
+void capture_log(uint64_t at_us, const std::string& kind, const std::string& detail);
+void capture_box(uint64_t at_us, const message_box_desc& box, box_answer answer);
+void capture_present(display_id id, uint64_t hash);
+void capture_display_closed(display_id id, const display& d);
+void capture_shot(const display& d, const std::string& name);
+void capture_audio_closed(const audio_device& a);
+
+// Writes what is still open (displays, the audio device) once; later calls
+// do nothing.
+void capture_finish(state& s);
+
+// The escaped form of a text for the capture's tab-separated files.
+std::string capture_escape(const std::string& text);
+
+}  // namespace host::headless::detail

@@ -1,0 +1,230 @@
+#include "tests/e2e/kit/program_run.h"
+
+#include "fixtures/temp_folder.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace e2e {
+namespace fs = std::filesystem;
+namespace {
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const fs::path& path) {
+  std::vector<std::string> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, '\t')) out.push_back(field);
+  if (!line.empty() && line.back() == '\t') out.emplace_back();
+  return out;
+}
+
+// Every run gets its own folder below one that goes when the tests end.
+fs::path fresh_run_folder() {
+  static temp_folder root;
+  static int runs = 0;
+  fs::path p = fs::path(root.path()) / ("run-" + std::to_string(++runs));
+  fs::create_directories(p / "capture");
+  return p;
+}
+
+std::vector<std::string> environment(const run_request& r, const fs::path& run) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    size_t eq = kv.find('=');
+    if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  env["KORVA_HOST"] = "headless";
+  env["KORVA_CAPTURE"] = (run / "capture").string();
+  env.erase("KORVA_SCRIPT");
+  if (!r.script.empty()) env["KORVA_SCRIPT"] = (run / "script.txt").string();
+  for (const auto& [k, v] : r.env) {
+    if (v.empty()) env.erase(k);
+    else env[k] = v;
+  }
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+  return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Waits for the child for at most `seconds` of real time; kills it after.
+int wait_for(pid_t pid, int seconds, bool& killed) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  for (;;) {
+    pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) break;
+    if (got < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= end) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      killed = true;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void read_capture(run_result& r) {
+  for (const std::string& line : lines_of(r.capture / "boxes.txt")) {
+    std::vector<std::string> f = fields(line);
+    if (f.size() == 3) r.boxes.push_back(box{unescape(f[0]), unescape(f[1]), f[2]});
+  }
+  for (const std::string& line : lines_of(r.capture / "displays.txt")) {
+    std::vector<std::string> f = fields(line);
+    if (f.size() != 4) continue;
+    display d;
+    d.id = std::stoi(f[0]);
+    std::sscanf(f[1].c_str(), "%dx%d", &d.width, &d.height);
+    d.fullscreen = f[2] == "1";
+    d.title = unescape(f[3]);
+    std::string stem = "display-" + f[0];
+    for (const std::string& h : lines_of(r.capture / (stem + ".hashes"))) d.hashes.push_back(std::stoull(h, nullptr, 16));
+    d.last = read_ppm(r.capture / (stem + ".ppm"));
+    r.displays.push_back(std::move(d));
+  }
+  r.log = lines_of(r.capture / "log.txt");
+}
+
+}  // namespace
+
+fs::path program_path(const std::string& name) { return fs::path(KORVA_BIN_DIR) / name; }
+
+run_result run_program(const run_request& request) {
+  run_result result;
+  fs::path run = fresh_run_folder();
+  result.capture = run / "capture";
+  if (!request.script.empty()) std::ofstream(run / "script.txt") << request.script;
+
+  fs::path folder = request.folder.empty() ? request.program.parent_path() : request.folder;
+  std::vector<std::string> args{request.program.string()};
+  args.insert(args.end(), request.args.begin(), request.args.end());
+  std::vector<std::string> env = environment(request, run);
+  std::vector<char*> argv = pointers(args), envp = pointers(env);
+  std::string out = (run / "stdout.txt").string(), err = (run / "stderr.txt").string();
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    result.err = "cannot start " + request.program.string() + ": " + std::strerror(rc);
+    return result;
+  }
+  result.exit_code = wait_for(pid, request.real_seconds, result.killed);
+  result.out = slurp(out);
+  result.err = slurp(err);
+  read_capture(result);
+  return result;
+}
+
+std::vector<const display*> run_result::titled(const std::string& title) const {
+  std::vector<const display*> out;
+  for (const display& d : displays)
+    if (d.title == title) out.push_back(&d);
+  return out;
+}
+
+image run_result::shot(const std::string& name) const { return read_ppm(capture / (name + ".ppm")); }
+
+std::vector<uint8_t> run_result::audio(int opening) const {
+  std::string bytes = slurp(capture / ("audio-" + std::to_string(opening) + ".wav"));
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string run_result::summary() const {
+  std::ostringstream s;
+  s << "exit code " << exit_code << (killed ? " (killed: still running)" : "") << "\n";
+  if (!err.empty()) s << "standard error:\n" << err << "\n";
+  for (const box& b : boxes) s << "box [" << b.title << "] " << b.text << " -> " << b.answer << "\n";
+  size_t from = log.size() > 40 ? log.size() - 40 : 0;
+  s << "log (last " << log.size() - from << " lines):\n";
+  for (size_t i = from; i < log.size(); ++i) s << "  " << log[i] << "\n";
+  return s.str();
+}
+
+image read_ppm(const fs::path& path) {
+  std::string bytes = slurp(path);
+  image img;
+  int w = 0, h = 0, max = 0, used = 0;
+  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &w, &h, &max, &used) != 3 || max != 255 || w <= 0 || h <= 0)
+    return img;
+  size_t start = size_t(used) + 1;
+  if (bytes.size() < start + size_t(w) * h * 3) return img;
+  img.width = w;
+  img.height = h;
+  img.rgb.resize(size_t(w) * h);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + start;
+  for (size_t i = 0; i < img.rgb.size(); ++i, p += 3) img.rgb[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  return img;
+}
+
+std::string unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char c = text[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
+wav read_wav(const std::vector<uint8_t>& f) {
+  auto u32 = [&](size_t at) {
+    return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24;
+  };
+  auto u16 = [&](size_t at) { return unsigned(f[at]) | unsigned(f[at + 1]) << 8; };
+  wav w;
+  if (f.size() < 44 || std::memcmp(f.data(), "RIFF", 4) != 0 || std::memcmp(f.data() + 8, "WAVE", 4) != 0) return w;
+  if (u16(20) != 1 || u16(34) != 16 || std::memcmp(f.data() + 36, "data", 4) != 0) return w;
+  size_t n = std::min<size_t>(u32(40), f.size() - 44);
+  w.channels = int(u16(22));
+  w.rate = int(u32(24));
+  w.samples.assign(f.begin() + 44, f.begin() + 44 + long(n));
+  return w;
+}
+
+}  // namespace e2e

@@ -1,0 +1,85 @@
+// Runs a real program of the system as its own process on the headless host,
+// with an input script (KORVA_SCRIPT) and a capture folder (KORVA_CAPTURE),
+// and reads back what it captured.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// Where the build puts the programs; "<build>/bin/<name>".
+std::filesystem::path program_path(const std::string& name);
+
+struct run_request {
+  std::filesystem::path program;
+  std::vector<std::string> args;
+  std::filesystem::path folder;      // the current folder; the program's own folder when empty
+  std::string script;                // the input script; none when empty
+  // Set in the program's environment on top of the test's own, which keeps
+  // KORVA_HOST=headless; an empty value removes the variable.
+  std::vector<std::pair<std::string, std::string>> env;
+  int real_seconds = 120;            // a program still running then is killed
+};
+
+struct image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;   // 0x00RRGGBB, row after row
+  uint32_t at(int x, int y) const { return rgb[size_t(y) * width + x]; }
+  bool empty() const { return rgb.empty(); }
+};
+
+struct box {
+  std::string title, text, answer;
+};
+
+struct display {
+  int id = 0;
+  int width = 0, height = 0;
+  bool fullscreen = false;
+  std::string title;             // at its close (or the program's end)
+  std::vector<uint64_t> hashes;  // one per present
+  image last;                    // the last frame
+};
+
+struct run_result {
+  int exit_code = -1;            // -1 when killed or ended by a signal
+  bool killed = false;           // still running after real_seconds
+  std::string out, err;          // standard output and error
+  std::filesystem::path capture;
+  std::vector<box> boxes;
+  std::vector<display> displays;   // in the order they closed
+  std::vector<std::string> log;    // the lines of log.txt
+
+  // The displays of a title, in the order they closed.
+  std::vector<const display*> titled(const std::string& title) const;
+  // A frame the script took with `shot`; empty when there is none.
+  image shot(const std::string& name) const;
+  // The bytes of audio-N.wav; empty when there is none.
+  std::vector<uint8_t> audio(int opening) const;
+  // What the test's failure messages show: exit, standard error, boxes, log.
+  std::string summary() const;
+};
+
+// Starts the program and waits for it. The capture folder is a fresh one
+// that lives as long as the test program.
+run_result run_program(const run_request& request);
+
+// A binary PPM as written to the capture; empty when unreadable.
+image read_ppm(const std::filesystem::path& path);
+
+// The unescaped form of a capture text.
+std::string unescape(const std::string& text);
+
+// The samples of a 16-bit PCM WAV file (the data chunk), empty for anything else.
+struct wav {
+  int rate = 0, channels = 0;
+  std::vector<uint8_t> samples;   // interleaved 16-bit little-endian
+};
+wav read_wav(const std::vector<uint8_t>& file);
+
+}  // namespace e2e
