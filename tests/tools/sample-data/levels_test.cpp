@@ -1,0 +1,253 @@
+// The levels of the sample set: the names the games ask for, the rules every
+// map keeps, and every level loaded, populated and run through the landed
+// level set-up.
+#include "tests/tools/sample-data/level_run.h"
+
+#include "flow/level_setup.h"
+#include "fixtures/bytes.h"
+#include "tools/sample-data/cells.h"
+#include "world/cell_flags.h"
+#include "world/class_lists.h"
+#include "world/level_map.h"
+#include "world/lift.h"
+#include "world/object_table.h"
+#include "world/orders.h"
+#include "world/patroller.h"
+#include "world/player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using levels_kit::level_run;
+using levels_kit::set_file;
+using levels_kit::set_files;
+
+std::string text_of(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+// The levels after which a password scene plays, by zone (numbers from 1).
+const std::vector<int> password_levels[5] = {
+    {1, 2, 4, 6, 8, 10}, {2, 4, 6, 8, 10}, {2, 4, 6, 8, 10}, {2, 4, 6, 8, 10}, {2, 4, 6, 8}};
+const char* const modes[] = {"1_", "2c", "2r"};
+
+std::string name(char kind, const char* mode, int zone, int level) {
+  char out[16];
+  if (level) std::snprintf(out, sizeof out, "%c%s%02d-%02d.lev", kind, mode, zone, level);
+  else std::snprintf(out, sizeof out, "%c%s%02d.lev", kind, mode, zone);
+  return out;
+}
+
+TEST(LevelSet, HoldsExactlyTheFilesTheGamesAskFor) {
+  std::set<std::string> wanted;
+  for (int zone = 1; zone <= 5; ++zone) {
+    for (const char* mode : modes) {
+      for (int level = 1; level <= 10; ++level) wanted.insert(name('l', mode, zone, level));
+      for (int level : password_levels[zone - 1]) wanted.insert(name('d', mode, zone, level));
+      wanted.insert(name('o', mode, zone, 0));
+    }
+    wanted.insert("zone0" + std::to_string(zone) + ".txt");
+  }
+  for (const std::string& n : std::set<std::string>(wanted))
+    if (n.ends_with(".lev")) wanted.insert(n.substr(0, n.size() - 3) + "txt");
+
+  std::set<std::string> made;
+  for (const sample::named_file& f : set_files()) {
+    EXPECT_TRUE(made.insert(f.name).second) << f.name << " twice";
+    EXPECT_LE(f.name.size(), 12u) << f.name;
+  }
+  EXPECT_EQ(made, wanted);
+}
+
+TEST(LevelSet, TheCatalogueNamesEachLevelAsTheSessionBuildsIt) {
+  for (const sample::level_entry& e : sample::level_catalogue()) {
+    flow::level_kind kind = e.kind == 'l' ? flow::level_kind::play
+                            : e.kind == 'd' ? flow::level_kind::password
+                                            : flow::level_kind::game_over;
+    EXPECT_EQ(e.name, flow::level_file_name(kind, e.players, e.rivalry, e.zone_index, e.level_index));
+    EXPECT_EQ(sample::order_list_name(e.name), flow::order_list_name(e.name));
+    EXPECT_EQ(sample::is_scene(e.design), e.kind != 'l') << e.name;
+  }
+}
+
+// The codes each zone's cells file defines.
+std::set<int> defined_codes(int zone_index) {
+  std::set<int> out;
+  for (const sample::cell_code& c : sample::zone_cell_codes(zone_index))
+    if (c.look != sample::cell_look::empty) out.insert(c.code);
+  return out;
+}
+
+TEST(LevelSet, MapsKeepTheRules) {
+  for (const sample::level_entry& e : sample::level_catalogue()) {
+    SCOPED_TRACE(e.name);
+    const std::vector<uint8_t>& b = set_file(e.name);
+    fixtures::byte_reader r(b);
+    ASSERT_EQ(r.fixed(4), "JLEV");
+    int w = r.u16(), h = r.u16();
+    r.skip(4);
+    EXPECT_EQ(w, 38);
+    EXPECT_GE(h, 24);
+    EXPECT_EQ(r.u8(), 3) << "layers B and C are always present";
+    ASSERT_EQ(b.size(), 32u + 3u * size_t(w) * size_t(h));
+    auto layer = [&](int k, int x, int y) { return b[32 + size_t(k) * w * h + size_t(y) * w + x]; };
+
+    std::set<int> cells = defined_codes(e.zone_index);
+    int players[3] = {0, 0, 0};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        for (int k = 0; k < 2; ++k) {
+          int code = layer(k, x, y);
+          EXPECT_LT(code, 236) << "occupation code at (" << x << "," << y << ")";
+          if (code) {
+            EXPECT_TRUE(cells.count(code)) << "code " << code << " at (" << x << "," << y << ")";
+          }
+        }
+        bool border = x == 0 || x == w - 1 || y == 0 || y == 23;
+        if (y < 24 && border) {
+          EXPECT_EQ(layer(0, x, y), sample::cells::border) << "(" << x << "," << y << ")";
+        }
+        int object = layer(2, x, y);
+        if (object == 1 || object == 2) ++players[object];
+        if (y >= 24 || border) {
+          EXPECT_EQ(object, 0) << "object outside the walk at (" << x << "," << y << ")";
+        }
+      }
+    }
+    int placed = e.kind == 'l' ? e.players : 0;
+    EXPECT_EQ(players[1], placed >= 1 ? 1 : 0);
+    EXPECT_EQ(players[2], placed == 2 ? 1 : 0);
+
+    std::string orders = text_of(set_file(sample::order_list_name(e.name)));
+    EXPECT_TRUE(orders.starts_with(e.kind == 'l' ? "Time: " : "Time: 8\n")) << orders;
+  }
+}
+
+// What each class list of a populated level holds must fit it.
+void expect_lists_within_capacity() {
+  using namespace world;
+  EXPECT_LT(lift_list.count, lift_list.capacity);
+  EXPECT_LT(lever_list.count, lever_list.capacity);
+  EXPECT_LT(exit_list.count, exit_list.capacity);
+  EXPECT_LT(cage_list.count, cage_list.capacity);
+  EXPECT_LT(gate_list.count, gate_list.capacity);
+  EXPECT_LT(pushable_list.count, pushable_list.capacity);
+  EXPECT_LT(heavy_door_list.count, heavy_door_list.capacity);
+  EXPECT_LT(isle_list.count, isle_list.capacity);
+  EXPECT_LT(transport_list.count, transport_list.capacity);
+  EXPECT_LT(rotator_list.count, rotator_list.capacity);
+  EXPECT_LT(vent_list.count, vent_list.capacity);
+  EXPECT_LT(balloons_list.count, balloons_list.capacity);
+  EXPECT_LT(flow_list.count, flow_list.capacity);
+  EXPECT_LE(object_table.count, max_men);
+}
+
+// Lifts find a stop above and below; patrollers without a block of their
+// own have a gate to come back through.
+void expect_figures_have_their_ways() {
+  using namespace world;
+  for (int i = 0; i < object_table.count; ++i) {
+    game_object* o = man_at(i);
+    if (auto* l = dynamic_cast<lift*>(o)) {
+      bool up = false, down = false;
+      for (int y = l->cell_y; y >= 0; --y) up |= (cell_flags_at(l->cell_x, y) & cell_lift_upper) != 0;
+      for (int y = l->cell_y; y < level_rows; ++y) down |= (cell_flags_at(l->cell_x, y) & cell_lift_lower) != 0;
+      EXPECT_TRUE(up && down) << "lift in column " << l->cell_x;
+    }
+    if (auto* p = dynamic_cast<patroller*>(o); p && !p->orders.found) {
+      EXPECT_GT(gate_list.count, 0) << "patroller without a block at (" << p->cell_x << "," << p->cell_y << ")";
+    }
+  }
+}
+
+std::vector<std::string> order_reports;
+void record_report(const char* text) { order_reports.push_back(text); }
+
+TEST(LevelSet, EveryLevelLoadsRunsAndKeepsItsLimits) {
+  world::order_report_fn before = world::set_order_report(record_report);
+  for (const sample::level_entry& e : sample::level_catalogue()) {
+    SCOPED_TRACE(e.name);
+    order_reports.clear();
+    level_run run(e);
+    ASSERT_TRUE(run.loaded());
+    EXPECT_GT(run.created(), 0);
+    expect_figures_have_their_ways();
+    int ticks = e.kind == 'l' ? 2000 : run.level_time() * 60;
+    for (int t = 0; t < ticks; ++t) {
+      ASSERT_NO_THROW(run.tick()) << run.where();
+      if (t % 50 == 0) expect_lists_within_capacity();
+    }
+    EXPECT_TRUE(order_reports.empty()) << order_reports.front();
+    if (e.kind != 'l') {
+      EXPECT_EQ(run.level_time(), 8);
+      EXPECT_EQ(run.players_in_play(), 0);
+      EXPECT_TRUE(world::player_list.count == 0);
+    } else {
+      EXPECT_EQ(run.state(0), 1) << "the player waits where it appeared: " << run.where();
+    }
+  }
+  world::set_order_report(before);
+}
+
+TEST(LevelSet, LauncherChoicesAndEachZonesFirstLevelPlaceTheirPlayers) {
+  const char* levels[] = {"01-01", "02-09", "03-10", "04-04", "05-05", "02-01", "03-01", "04-01", "05-01"};
+  for (const char* level : levels) {
+    for (const char* mode : {"1_", "2c"}) {
+      std::string n = std::string("l") + mode + level + ".lev";
+      auto cat = sample::level_catalogue();
+      auto e = std::find_if(cat.begin(), cat.end(), [&](const sample::level_entry& x) { return x.name == n; });
+      ASSERT_NE(e, cat.end()) << n;
+      level_run run(*e);
+      ASSERT_TRUE(run.loaded()) << n;
+      EXPECT_EQ(run.players_in_play(), e->players) << n;
+      run.run_to_end(120);
+      EXPECT_EQ(run.state(0), 1) << run.where();
+      if (e->players == 2) {
+        EXPECT_EQ(run.state(1), 1) << run.where();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// What a code looks like agrees with what its cells file makes of it.
+TEST(CellsFiles, EachCodeMeansWhatItLooksLike) {
+  using world::cell_flags;
+  using enum sample::cell_look;
+  for (int zone = 0; zone < 5; ++zone) {
+    SCOPED_TRACE("zone " + std::to_string(zone + 1));
+    world::clear_cell_tables();
+    world::parse_cells(sample::zone_cells_text(zone));
+    for (const sample::cell_code& c : sample::zone_cell_codes(zone)) {
+      uint32_t f = cell_flags[c.code];
+      SCOPED_TRACE("code " + std::to_string(c.code));
+      switch (c.look) {
+        case floor: case wall: case border:
+          EXPECT_EQ(f & (world::cell_solid | world::cell_floor), world::cell_solid | world::cell_floor);
+          break;
+        case ladder: EXPECT_EQ(f, world::cell_ladder); break;
+        case lift_stop: EXPECT_EQ(f, c.variant ? world::cell_lift_lower : world::cell_lift_upper); break;
+        case lift_shaft: EXPECT_EQ(f, world::cell_floor); break;
+        case exit: EXPECT_EQ(f, world::cell_pass_one | world::cell_pass_two); break;
+        case house_inside:
+          EXPECT_EQ(f, world::cell_house | (c.variant ? world::cell_solid : 0u));
+          break;
+        case pipe:
+          EXPECT_EQ(zone, 4);
+          EXPECT_EQ(f, world::cell_pipe);
+          EXPECT_EQ(c.code, sample::cells::pipe + c.variant);
+          break;
+        case scenery:
+          EXPECT_EQ(f & world::cell_solid, 0u);
+          break;
+        case house_front: case empty: break;
+      }
+    }
+  }
+  world::clear_cell_tables();
+}

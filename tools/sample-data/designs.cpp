@@ -1,0 +1,30 @@
+#include "tools/sample-data/designs.h"
+
+#include "tools/sample-data/designs_drawers.h"
+
+namespace sample {
+
+namespace {
+
+struct design_entry {
+  const char* name;
+  drawn_level (*draw)(const variation& v, int players);
+};
+
+const design_entry designs[design_count] = {
+    {"first gate", draw_first_gate},
+    {"portcullis", draw_portcullis},
+    {"castle hall", draw_castle_hall},
+};
+
+}  // namespace
+
+bool is_scene(design_id d) { return int(d) >= play_designs; }
+
+const char* design_name(design_id d) { return designs[int(d)].name; }
+
+drawn_level draw_design(design_id d, const variation& v, int players) {
+  return designs[int(d)].draw(v, is_scene(d) ? 0 : players);
+}
+
+}  // namespace sample

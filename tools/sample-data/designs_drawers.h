@@ -1,0 +1,13 @@
+// One drawing function for each design, in the files of its zone.
+#pragma once
+
+#include "tools/sample-data/designs.h"
+
+namespace sample {
+
+drawn_level draw_first_gate(const variation& v, int players);
+drawn_level draw_portcullis(const variation& v, int players);
+
+drawn_level draw_castle_hall(const variation& v, int players);
+
+}  // namespace sample
