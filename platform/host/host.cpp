@@ -1,6 +1,5 @@
 // Chooses the back end and forwards the seam's calls to it.
 #include "platform/host/detail/backend.h"
-#include "platform/host/headless/ops.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -111,7 +110,7 @@ void audio_lock() { ops->audio_lock(); }
 void audio_unlock() { ops->audio_unlock(); }
 
 void program_ending() {
-  if (current_backend() == backend::headless) headless::detail::program_ending();
+  if (current_backend() == backend::headless) detail::headless_program_ending();
 }
 
 namespace detail {

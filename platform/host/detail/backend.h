@@ -54,6 +54,9 @@ struct backend_ops {
 const backend_ops& headless_ops();
 const backend_ops& sdl_ops();
 
+// The headless back end's part of program_ending(): it writes the capture.
+void headless_program_ending();
+
 // Forwarders into the current back end, for the shared input code.
 void pump();
 void apply_mouse_capture(display_id id, bool captured);

@@ -3,7 +3,7 @@
 #include "platform/host/headless/harness.h"
 
 #include "platform/host/headless/capture.h"
-#include "platform/host/headless/ops.h"
+#include "platform/host/detail/backend.h"
 #include "platform/host/headless/state.h"
 
 #include <cstdio>
@@ -41,11 +41,15 @@ bool read_script(const std::string& path, host::detail::script& out, std::string
   return true;
 }
 
+}  // namespace
+
 void finish_at_exit() {
   state& s = st();
   std::lock_guard lock(s.m);
   capture_finish(s);
 }
+
+namespace {
 
 // The open, visible display of a title; the newest when there are several.
 display_id find_titled(state& s, const std::string& title) {
@@ -101,8 +105,6 @@ void play_program_script(state& s) {
   if (host::detail::script_overdue(*s.run, s.clock)) end_overdue(s);
 }
 
-void program_ending() {
-  finish_at_exit();
-}
-
 }  // namespace host::headless::detail
+
+void host::detail::headless_program_ending() { host::headless::detail::finish_at_exit(); }

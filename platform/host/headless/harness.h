@@ -15,4 +15,7 @@ constexpr const char* capture_variable = "KORVA_CAPTURE";
 // program unscripted.
 bool harness_start(std::string& error);
 
+// Writes the capture (once); at exit, and when the program ends abruptly.
+void finish_at_exit();
+
 }  // namespace host::headless::detail

@@ -8,7 +8,4 @@ namespace host::headless::detail {
 
 KORVA_HOST_DECLARE_BACKEND()
 
-// The program ends now without its clean-ups: the capture is written.
-void program_ending();
-
 }  // namespace host::headless::detail
