@@ -244,7 +244,7 @@ void boulder::crush_contacts() {
       if (c->kind == kind_push_block) c->message(msg_query, query_push_block_reread);
       if (sprite >= 0) {
         sprite_record r = scene_get(sprite);
-        r.z = static_cast<int16_t>((pixels(x) - pixels(y) + 608) * 16 + 150);
+        r.z = static_cast<int16_t>(sprite_z(pixels(x), pixels(y), 608));
         scene_put(sprite, r);
       }
     }

@@ -32,7 +32,7 @@ constexpr int8_t z_shift[2][8] = {{20, 16, 16, 16, 16, 16, 16, 20}, {-10, -6, -6
 struct thud { int tick, volume; };
 constexpr thud closing_thuds[] = {{14, 255}, {29, 127}, {33, 63}};
 
-int leaf_z(int px, int py, int shift) { return (px - py + 612 - (8 + shift) / 2) * 16 + 150; }
+int leaf_z(int px, int py, int shift) { return sprite_z(px, py, 612 - (8 + shift) / 2); }
 
 void set_look(int slot, int mask, int z) {
   sprite_record r = scene_get(slot);
@@ -53,7 +53,7 @@ door::door(int cx, int cy, uint8_t v) : variant(v ? 1 : 0) {
   set_look(sprite, base_frame, leaf_z(px, py, z_shift[variant][0]));
   if (variant == 1) {
     second_base_frame = static_cast<uint16_t>(first + second_first_frame);
-    second_sprite = take_sprite(px + 4, py - 2, (px - py + 624) * 16 + 150, second_base_frame);
+    second_sprite = take_sprite(px + 4, py - 2, sprite_z(px, py, 624), second_base_frame);
   }
 }
 

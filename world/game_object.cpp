@@ -157,7 +157,7 @@ void sprite_sync(game_object& o) {
   sprite_record r = scene_get(o.sprite);
   r.x = static_cast<int16_t>(px + d * 40 / 80);
   r.y = static_cast<int16_t>(py - d * 24 / 80);
-  r.z = static_cast<int16_t>((px + 612 - py - e / 2) * 16 + 150);
+  r.z = static_cast<int16_t>(sprite_z(px, py, 612 - e / 2));
   scene_put(o.sprite, r);
 }
 

@@ -25,6 +25,10 @@ constexpr int resting_x(int cell_x) { return cell_x * cell_width + 30; }
 constexpr int resting_y(int cell_y) { return cell_y * cell_height + 11; }
 constexpr int bottom_row = 23;
 
+// The draw order of a sprite at pixel (x, y): one further right or one higher
+// draws over it; `lift` moves it in front of or behind its neighbours.
+constexpr int sprite_z(int x, int y, int lift) { return (x - y + lift) * 16 + 150; }
+
 enum object_state : uint8_t {
   step_left = 0, step_up = 1, step_right = 2, step_down = 3,
   walk_left = 4, walk_right = 5,

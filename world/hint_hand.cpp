@@ -21,7 +21,7 @@ hint_hand::hint_hand(int cell_x, int cell_y, int code, int life)
   int style = (code >> 2) & 3;
   place_at_cell(*this, cell_x, cell_y, style_frame[style] + hand_direction, 4);
   sprite_record r = scene_get(sprite);
-  r.z = static_cast<int16_t>((resting_x(cell_x) - resting_y(cell_y) + 624) * 16 + 150);
+  r.z = static_cast<int16_t>(sprite_z(resting_x(cell_x), resting_y(cell_y), 624));
   scene_put(sprite, r);
   base = moves_along_x(hand_direction) ? r.x : r.y;
   state = idle;

@@ -67,7 +67,7 @@ void house_cover::build() {
       int shift = value & ~1;
       int x0 = resting_x(left + c), y0 = resting_y(top + r);
       sprites[static_cast<size_t>(r) * width + c] =
-          take_sprite(x0 + shift * 40 / 80, y0 - shift * 24 / 80, (x0 - y0 + 666) * 16 + 150 - value, base + code);
+          take_sprite(x0 + shift * 40 / 80, y0 - shift * 24 / 80, sprite_z(x0, y0, 666) - value, base + code);
     }
 }
 

@@ -29,7 +29,7 @@ void player_add_life(player& p) {
 void player::set_death_z(int drop) {
   if (sprite < 0) return;
   sprite_record r = scene_get(sprite);
-  r.z = static_cast<int16_t>(((x >> 16) + 608 - (y >> 16)) * 16 + 150 - drop);
+  r.z = static_cast<int16_t>(sprite_z(x >> 16, y >> 16, 608) - drop);
   scene_put(sprite, r);
 }
 

@@ -246,7 +246,7 @@ void sphere::draw() {
   sprite_sync(*this);
   sprite_record r = scene_get(sprite);
   r.mask = static_cast<uint16_t>(base_frame + step / 2);
-  r.z = static_cast<int16_t>((pixels(x) - pixels(y) + 612 - (depth - 32) / 2) * 16 + 150);
+  r.z = static_cast<int16_t>(sprite_z(pixels(x), pixels(y), 612 - (depth - 32) / 2));
   scene_put(sprite, r);
 }
 

@@ -41,7 +41,7 @@ vent_puff::vent_puff(int cx, int cy) {
   place_at_cell(*this, cx, cy, puff_first_mask, puff_group);
   // In front of the objects standing on the same cell.
   sprite_record r = scene_get(sprite);
-  r.z = static_cast<int16_t>((pixels(x) + 618 - pixels(y)) * 16 + 150);
+  r.z = static_cast<int16_t>(sprite_z(pixels(x), pixels(y), 618));
   scene_put(sprite, r);
   set_state(*this, puff_playing);
 }
