@@ -102,8 +102,8 @@ intptr_t bonus::message(uint8_t type, intptr_t arg) {
   }
   if (type == msg_query) {
     if (arg == 0) return value;
-    if (arg == 400 || arg == 401) return 1;
-    if (arg == 402 || arg == 403) return 0;
+    if (arg == query_blocks_move || arg == query_blocks_cell) return 1;
+    if (arg == query_body || arg == query_opens_doors) return 0;
   }
   return object_message(*this, type, arg);
 }

@@ -42,8 +42,6 @@ constexpr int32_t bump_speed = 0x8000;     // 0.5 px a tick for the boulder it b
 constexpr int gone_y = 600;
 constexpr int movecell_volume = 32;
 
-constexpr intptr_t query_blocks = 400;
-constexpr intptr_t query_crushable = 402;
 constexpr intptr_t query_partner = 0;
 constexpr intptr_t query_saved_cell = 10001;
 constexpr intptr_t query_cover_hole = 10500;
@@ -70,7 +68,9 @@ bool coming_down(const game_object& o) {
 }
 
 // Whether an object other than `self` on (x, y) answers that it blocks moves.
-bool occupied(int x, int y, const game_object* self) { return object_answering(x, y, query_blocks, self); }
+bool occupied(int x, int y, const game_object* self) {
+  return object_answering(x, y, query_blocks_move, self);
+}
 
 game_object* boulder_on(int x, int y) {
   for (int i = 0; i < pushable_list.count; ++i) {
@@ -194,7 +194,7 @@ intptr_t boulder::push(intptr_t arg) {
 }
 
 intptr_t boulder::message(uint8_t type, intptr_t arg) {
-  if (kind != kind_boulder || teleporting(*this)) return type == msg_query && arg == query_crushable;
+  if (kind != kind_boulder || teleporting(*this)) return type == msg_query && arg == query_body;
   switch (type) {
     case msg_hit:
       return hit(arg);
@@ -204,7 +204,7 @@ intptr_t boulder::message(uint8_t type, intptr_t arg) {
       return 0;
     case msg_query:
       if (arg == 1 || arg == -1) return can_roll(static_cast<int>(arg));
-      if (arg >= 401 && arg <= 404) return 1;
+      if (arg >= query_blocks_cell && arg <= query_sets_off) return 1;
       if (arg == query_saved_cell) return saved_cell;
       if (arg == query_cover_hole) {
         saved_cell = hole_code;
@@ -232,7 +232,7 @@ void boulder::crush_contacts() {
   for (int k = 0; k < contact_count; ++k) {
     game_object* c = contact(*this, k);
     if (!c) continue;
-    if (!c->message(msg_query, query_crushable)) {
+    if (!c->message(msg_query, query_body)) {
       c->message(msg_hit, hit_crush);
       continue;
     }

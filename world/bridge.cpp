@@ -59,7 +59,7 @@ void sparkle(bridge& b) {
 // Whether the way into (x, y) is open: no solid or floor cell and no object
 // there that blocks movement.
 bool open_way(int x, int y) {
-  return !(cell_flags_at(x, y) & (cell_solid | cell_floor)) && !object_answering(x, y, 400);
+  return !(cell_flags_at(x, y) & (cell_solid | cell_floor)) && !object_answering(x, y, query_blocks_move);
 }
 
 void grow(bridge& b) {
@@ -146,8 +146,8 @@ intptr_t bridge::message(uint8_t type, intptr_t arg) {
       speed = 0x4CCC + static_cast<int32_t>(rnd(0x1999));
       break;
     case msg_query:
-      if (arg == 400 || arg == 401) return 1;
-      if (arg >= 402 && arg <= 405) return 0;
+      if (arg == query_blocks_move || arg == query_blocks_cell) return 1;
+      if (arg >= query_body && arg <= query_snappable) return 0;
       break;
     default:
       break;

@@ -59,7 +59,7 @@ intptr_t cage::message(uint8_t type, intptr_t arg) {
   }
   if (type == msg_query) {
     if (arg == 0) return moving && state == lifting;
-    return arg == 401;
+    return arg == query_blocks_cell;
   }
   return 0;
 }

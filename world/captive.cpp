@@ -309,9 +309,9 @@ intptr_t captive::message(uint8_t type, intptr_t arg) {
       break;
     case msg_query:
       switch (arg) {
-        case 400: case 406: return state != captive_caged;
-        case 402: return depth == 8;
-        case 404: return depth < 12;
+        case query_blocks_move: case query_counts_inside: return state != captive_caged;
+        case query_body: return depth == 8;
+        case query_sets_off: return depth < 12;
         case query_free_by_player0: case query_free_by_player0 + 1:
           if (!moving || state != captive_caged) return 0;
           freeing_player = static_cast<int8_t>(arg - query_free_by_player0);

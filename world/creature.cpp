@@ -184,9 +184,9 @@ intptr_t creature_message(creature& c, uint8_t type, intptr_t arg) {
       if (teleporting(c)) return 0;
       switch (arg) {
         case 300: return c.in_lift && (!c.moving || c.state == 20);
-        case 400: case 402: case 403: case 404: return 1;
-        case 401: case 406: return 0;
-        case 405: return c.active && c.state != wilt;
+        case query_blocks_move: case query_body: case query_opens_doors: case query_sets_off: return 1;
+        case query_blocks_cell: case query_counts_inside: return 0;
+        case query_snappable: return c.active && c.state != wilt;
         default: break;
       }
       break;

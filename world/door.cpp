@@ -20,7 +20,6 @@ constexpr int opening_ticks = 8;
 constexpr int open_wait = 16;     // ticks without contact before it swings shut
 constexpr int closing_ticks = 35;
 constexpr int hinge_margin = 4;   // 16.16 units beyond the door's x
-constexpr intptr_t query_opens_doors = 403;
 constexpr int door_volume = 20;
 
 // The frame shown at each tick of the damped swing shut.
@@ -134,7 +133,8 @@ void door::update() {
 
 intptr_t door::message(uint8_t type, intptr_t arg) {
   if (type == msg_hit) return 0;
-  if (type == msg_query && arg >= 400 && arg <= 403) return arg == 401;
+  if (type == msg_query && arg >= query_blocks_move && arg <= query_opens_doors)
+    return arg == query_blocks_cell;
   return object_message(*this, type, arg);
 }
 

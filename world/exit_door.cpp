@@ -56,7 +56,7 @@ intptr_t exit_door::message(uint8_t type, intptr_t arg) {
     case msg_hit:
       return 0;
     case msg_query:
-      if (arg >= 400 && arg <= 403) return arg == 401;
+      if (arg >= query_blocks_move && arg <= query_opens_doors) return arg == query_blocks_cell;
       return object_message(*this, type, arg);
     default:
       return object_message(*this, type, arg);

@@ -312,8 +312,8 @@ intptr_t fire_creature::message(uint8_t type, intptr_t arg) {
     if (kind != kind_deadly) return 0;
     switch (arg) {
       case 200: return 4;
-      case 400: case 401: return 0;
-      case 402: case 403: case 404: case 405: return 1;
+      case query_blocks_move: case query_blocks_cell: return 0;
+      case query_body: case query_opens_doors: case query_sets_off: case query_snappable: return 1;
       default: break;
     }
   }

@@ -62,8 +62,8 @@ intptr_t flame::message(uint8_t type, intptr_t arg) {
   }
   if (type == msg_query) {
     switch (arg) {
-      case 200: case 401: return 1;
-      case 400: case 402: case 403: return 0;
+      case 200: case query_blocks_cell: return 1;
+      case query_blocks_move: case query_body: case query_opens_doors: return 0;
       default: break;
     }
   }

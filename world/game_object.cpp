@@ -275,7 +275,7 @@ intptr_t object_message(game_object& o, uint8_t type, intptr_t arg) {
       return 1;
     case msg_query:
       if (teleporting(o)) return 0;
-      return arg == 400 || arg == 403;
+      return arg == query_blocks_move || arg == query_opens_doors;
     case msg_push:
       set_state(o, arg > 0 ? pushed_right : pushed_left);
       o.move_speed = magnitude(arg);

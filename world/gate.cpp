@@ -124,7 +124,7 @@ void gate::update() {
 
 intptr_t gate::message(uint8_t type, intptr_t arg) {
   if (type == msg_nudge) return enqueue(arg);
-  return type == msg_query && arg == 401;
+  return type == msg_query && arg == query_blocks_cell;
 }
 
 }  // namespace world

@@ -138,9 +138,9 @@ intptr_t ghost::message(uint8_t type, intptr_t arg) {
     case msg_query:
       switch (arg) {
         case 200: return 6;
-        case 400: return 1;
-        case 401: case 402: return 0;
-        case 405: return kind == kind_deadly;
+        case query_blocks_move: return 1;
+        case query_blocks_cell: case query_body: return 0;
+        case query_snappable: return kind == kind_deadly;
         default: return creature_message(*this, type, arg);
       }
     case msg_push:

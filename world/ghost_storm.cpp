@@ -66,7 +66,7 @@ intptr_t ghost_storm::message(uint8_t type, intptr_t arg) {
     case msg_query:
       switch (arg) {
         case 200: return 5;
-        case 401: case 402: case 404: return 1;
+        case query_blocks_cell: case query_body: case query_sets_off: return 1;
         default: return 0;
       }
     default:

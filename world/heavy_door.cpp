@@ -90,8 +90,8 @@ intptr_t heavy_door::message(uint8_t type, intptr_t arg) {
       if (moving) return object_message(*this, type, arg);
       return toggle();
     case msg_query:
-      if (arg == 400) return !open;
-      if (arg >= 401 && arg <= 403) return arg == 401;
+      if (arg == query_blocks_move) return !open;
+      if (arg >= query_blocks_cell && arg <= query_opens_doors) return arg == query_blocks_cell;
       return object_message(*this, type, arg);
     case msg_hit:
     case msg_push:

@@ -87,7 +87,8 @@ bool house_cover::someone_inside() const {
   }
   for (int i = 0; i < object_table.count; ++i) {
     game_object* o = man_at(i);
-    if (o && o != this && covers(o->cell_x, o->cell_y) && o->message(msg_query, 406)) return true;
+    if (o && o != this && covers(o->cell_x, o->cell_y) && o->message(msg_query, query_counts_inside))
+      return true;
   }
   return false;
 }

@@ -23,7 +23,7 @@ class house_cover : public game_object {
   uint8_t width = 0, height = 0;
   uint8_t hidden = 0;
   // 0: only the active players count as inside; 1: every object that answers
-  // msg_query 406 with non-zero does.
+  // query_counts_inside with non-zero does.
   uint8_t watch_all;
 
  private:

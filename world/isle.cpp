@@ -38,9 +38,9 @@ bool tell_standing(const game_object* except, int x1, int x2, int y, uint8_t typ
   return any;
 }
 
-// Whether something standing on (x, y) takes the cell (answers 402).
+// Whether something standing on (x, y) takes the cell (answers query_body).
 bool blocked_by_object(const game_object* except, int x, int y) {
-  return tell_standing(except, x, x, y, msg_query, 402);
+  return tell_standing(except, x, x, y, msg_query, query_body);
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ intptr_t isle::message(uint8_t type, intptr_t arg) {
     case msg_push: return push();
     case msg_hit: return 0;
     case msg_query:
-      return arg == 400 || arg == 401 ? 1 : 0;
+      return arg == query_blocks_move || arg == query_blocks_cell ? 1 : 0;
     default: return object_message(*this, type, arg);
   }
 }

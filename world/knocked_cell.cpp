@@ -76,7 +76,8 @@ void knocked_cell::update() {
 }
 
 intptr_t knocked_cell::message(uint8_t type, intptr_t arg) {
-  if (type == msg_hit || (type == msg_query && arg >= 400 && arg <= 403)) return 0;
+  if (type == msg_hit || (type == msg_query && arg >= query_blocks_move && arg <= query_opens_doors))
+    return 0;
   return object_message(*this, type, arg);
 }
 

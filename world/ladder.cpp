@@ -109,7 +109,7 @@ intptr_t ladder::message(uint8_t type, intptr_t arg) {
       start_row();
       return 1;
     case msg_query:
-      return arg == 400 || arg == 401;
+      return arg == query_blocks_move || arg == query_blocks_cell;
     default:
       return 0;
   }

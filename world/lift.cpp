@@ -157,7 +157,7 @@ intptr_t lift::query(intptr_t arg) {
     case 2:
       if (moving && !(state == lift_waiting && wait_mode == lift_pause)) return -1;
       return cell_y == lower_stop ? 1 : 0;
-    case 401: return 1;
+    case query_blocks_cell: return 1;
     default: return 0;
   }
 }

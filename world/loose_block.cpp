@@ -30,8 +30,6 @@ constexpr int32_t rebound_end = 0x8000;   // 0.5
 constexpr int32_t drop_cap = 0x1E0000;    // 30.0
 constexpr int gone_y = 560;
 constexpr int min_impact_volume = 8;
-constexpr intptr_t query_crushable = 402;
-constexpr intptr_t query_sets_off = 404;
 
 }  // namespace
 
@@ -83,7 +81,7 @@ void loose_block::shake() {
 void loose_block::crush_below() {
   for (int k = 0; k < contact_count; ++k) {
     game_object* c = contact(*this, k);
-    if (c && c->y >= y && c->message(msg_query, query_crushable)) c->message(msg_hit, hit_crush);
+    if (c && c->y >= y && c->message(msg_query, query_body)) c->message(msg_hit, hit_crush);
   }
 }
 

@@ -201,7 +201,7 @@ intptr_t magic_box::message(uint8_t type, intptr_t arg) {
     case msg_query:
       switch (arg) {
         case 0: return kind == kind_bonus ? value + 7 : 0;
-        case 406: return kind == kind_magic_box;
+        case query_counts_inside: return kind == kind_magic_box;
         case 10001: return saved_code;
         case 10501:
           saved_code = cell_code_at(current_map, cell_x, cell_y);

@@ -28,4 +28,23 @@ enum : intptr_t {
   hit_wilt_other = 202, // state 46
 };
 
+// The questions of msg_query that many classes answer. A class answers the
+// ones it knows; the base handler answers 1 to query_blocks_move and
+// query_opens_doors and 0 to the rest.
+// It stands in the way of a step, a push, a roll or a growing bridge.
+constexpr intptr_t query_blocks_move = 400;
+// A thing, not a figure: it keeps a moving cell down, and a lever from
+// calling one back.
+constexpr intptr_t query_blocks_cell = 401;
+// A body with weight: it presses a switch, stops an isle, is crushed from above.
+constexpr intptr_t query_body = 402;
+// It swings a door open.
+constexpr intptr_t query_opens_doors = 403;
+// It sets off a loose block.
+constexpr intptr_t query_sets_off = 404;
+// A live figure that a snapper snaps at.
+constexpr intptr_t query_snappable = 405;
+// It counts as inside a house once the cover watches every figure.
+constexpr intptr_t query_counts_inside = 406;
+
 }  // namespace world

@@ -25,7 +25,6 @@ constexpr int recheck_at = 6;      // tick of the rise at which the gap is swept
 constexpr int blocked_ticks = 60;
 constexpr int32_t retry_delay = 60;
 constexpr int shadow_group = 8;
-constexpr intptr_t query_blocks_cell = 401;
 constexpr intptr_t query_player_points = 20;
 
 constexpr uint8_t shade[bottom_depth + 1] = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6};
@@ -208,7 +207,7 @@ intptr_t move_cell::message(uint8_t type, intptr_t arg) {
     case msg_hit:
       return 0;
     case msg_query:
-      if (arg >= 400 && arg <= 403) return 0;
+      if (arg >= query_blocks_move && arg <= query_opens_doors) return 0;
       return object_message(*this, type, arg);
     default:
       return object_message(*this, type, arg);

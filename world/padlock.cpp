@@ -54,7 +54,7 @@ intptr_t padlock::message(uint8_t type, intptr_t arg) {
   if (!locked) return 0;
   if (type == msg_query || type == 0) {
     if (arg == 0) return colour;
-    return arg == 401;
+    return arg == query_blocks_cell;
   }
   if (type == msg_open) {
     moving = 1;

@@ -475,10 +475,10 @@ intptr_t patroller::message(uint8_t type, intptr_t arg) {
     case msg_query:
       switch (arg) {
         case 200: return 2;
-        case 400: case 403: case 404: return 1;
-        case 401: return 0;
-        case 402: return depth >= 0;
-        case 405: return kind == kind_deadly;
+        case query_blocks_move: case query_opens_doors: case query_sets_off: return 1;
+        case query_blocks_cell: return 0;
+        case query_body: return depth >= 0;
+        case query_snappable: return kind == kind_deadly;
         default: return creature_message(*this, type, arg);
       }
     default: return creature_message(*this, type, arg);

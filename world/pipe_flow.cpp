@@ -358,7 +358,7 @@ intptr_t pipe_flow::message(uint8_t type, intptr_t arg) {
   }
   if (type != msg_query) return 0;
   switch (arg) {
-    case 402: case 404: case 405: return 1;
+    case query_body: case query_sets_off: case query_snappable: return 1;
     case query_colour: return colour;
     case query_find_pushable:
       pushable = 255;

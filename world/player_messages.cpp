@@ -51,7 +51,7 @@ intptr_t player::hit(intptr_t arg) {
 }
 
 intptr_t player::query(intptr_t arg) {
-  if (teleporting(*this)) return arg == 400 || arg == 406;
+  if (teleporting(*this)) return arg == query_blocks_move || arg == query_counts_inside;
   switch (arg) {
     case 0: return !active && outcome == outcome_exit;
     case 20:
@@ -63,9 +63,9 @@ intptr_t player::query(intptr_t arg) {
         play_sample(sample_cink1);
       }
       return 1;
-    case 400: return !active || depth == 8;
-    case 402: return depth == 8 && !dying();
-    case 406: return 1;
+    case query_blocks_move: return !active || depth == 8;
+    case query_body: return depth == 8 && !dying();
+    case query_counts_inside: return 1;
     case 18222: return !dying() && house_depth == 0;
     default: return creature_message(*this, msg_query, arg);
   }

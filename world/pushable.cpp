@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t fall_gain = 0x4CCC;
 constexpr int32_t fall_top_speed = 0x40000;
-constexpr intptr_t query_blocks_move = 400;
 constexpr intptr_t query_partner = 0;
 
 // Tumbles while it teleports.
@@ -91,7 +90,7 @@ intptr_t pushable::pushable_message(uint8_t type, intptr_t arg) {
       return push(arg);
     case msg_query:
       if (teleporting(*this)) return 0;
-      if (arg >= 401 && arg <= 404) return 1;
+      if (arg >= query_blocks_cell && arg <= query_sets_off) return 1;
       if (arg == query_push_block_under) return under;
       if (arg == query_ladder_under) {
         under = ladder_cell_code;

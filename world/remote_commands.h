@@ -34,9 +34,7 @@ struct remote_vocabulary {
 // not zero.
 uint8_t run_remote_commands(game_object& self, order_cursor& cursor, const remote_vocabulary& vocabulary);
 
-// Questions and hits of these commands.
-constexpr intptr_t query_blocks_cell = 401;  // something that keeps a moving cell from coming back
-constexpr intptr_t query_heavy = 402;       // an object heavy enough to press a switch
+// A question of these commands.
 constexpr intptr_t query_hole_ball = 10;    // whether a sphere hole holds its sphere
 
 }  // namespace world

@@ -105,8 +105,8 @@ intptr_t rotator_arm::message(uint8_t type, intptr_t arg) {
       return 0;
     case msg_query:
       if (arg == query_harm) return harm_deadly;
-      if (arg == 400 || arg == 401) return 1;
-      if (arg >= 402 && arg <= 405) return 0;
+      if (arg == query_blocks_move || arg == query_blocks_cell) return 1;
+      if (arg >= query_body && arg <= query_snappable) return 0;
       return object_message(*this, type, arg);
     default:
       return object_message(*this, type, arg);

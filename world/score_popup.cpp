@@ -105,7 +105,7 @@ void score_popup::update() {
 
 intptr_t score_popup::message(uint8_t type, intptr_t arg) {
   if (type == msg_hit) return 0;
-  if (type == msg_query && arg >= 400 && arg <= 403) return 0;
+  if (type == msg_query && arg >= query_blocks_move && arg <= query_opens_doors) return 0;
   return object_message(*this, type, arg);
 }
 

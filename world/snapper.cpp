@@ -51,7 +51,7 @@ void bite(snapper& s, int x0, int x1, intptr_t hit) {
   for (int slot = object_table.count - 1; slot >= 0; --slot) {
     game_object* o = man_at(slot);
     if (!o || o == &s || o->cell_y != s.cell_y || o->cell_x < x0 || o->cell_x > x1) continue;
-    if (o->message(msg_query, 405) && o->message(msg_hit, hit)) return;
+    if (o->message(msg_query, query_snappable) && o->message(msg_hit, hit)) return;
   }
 }
 
@@ -61,7 +61,7 @@ void watch(snapper& s) {
     game_object* o = man_at(slot);
     if (!o || o->cell_y != s.cell_y) continue;
     int side = o->cell_x - s.cell_x;
-    if ((side == -1 || side == 1) && o->message(msg_query, 405)) {
+    if ((side == -1 || side == 1) && o->message(msg_query, query_snappable)) {
       set_state(s, side < 0 ? snap_left : snap_right);
       return;
     }

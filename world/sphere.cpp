@@ -313,7 +313,8 @@ intptr_t sphere::message(uint8_t type, intptr_t arg) {
     case msg_query:
       if (arg == 200) return 3;
       if (arg == 201) return quarter;
-      if (arg == 401 || arg == 402 || arg == 404 || arg == 405) return deadly;
+      if (arg == query_blocks_cell || arg == query_body || arg == query_sets_off || arg == query_snappable)
+        return deadly;
       return object_message(*this, type, arg);
     default:
       return 0;

@@ -109,7 +109,7 @@ intptr_t sphere_hole::message(uint8_t type, intptr_t arg) {
   if (type == msg_open) return open(arg);
   if (type == msg_query) {
     if (arg == 10) return ball_out;
-    return arg == 401;
+    return arg == query_blocks_cell;
   }
   return 0;
 }

@@ -41,7 +41,7 @@ switcher::switcher(int cx, int cy) {
 
 bool switcher::weighed_down() const {
   for (int k = contact_count - 1; k >= 0; --k)
-    if (game_object* o = contact(*this, k); o && o->message(msg_query, query_heavy)) return true;
+    if (game_object* o = contact(*this, k); o && o->message(msg_query, query_body)) return true;
   return false;
 }
 
@@ -69,7 +69,7 @@ intptr_t switcher::message(uint8_t type, intptr_t arg) {
   if (type == msg_hit) return 0;
   if (type == msg_query) {
     if (arg == query_blocks_cell) return 1;
-    if (arg == 400 || arg == query_heavy || arg == 403) return 0;
+    if (arg == query_blocks_move || arg == query_body || arg == query_opens_doors) return 0;
   }
   return object_message(*this, type, arg);
 }

@@ -82,8 +82,8 @@ intptr_t transport::message(uint8_t type, intptr_t arg) {
   if (type != msg_query) return object_message(*this, type, arg);
   switch (arg) {
     case 0: return partner_answer();
-    case 401: return 1;
-    case 400: case 402: case 403: return 0;
+    case query_blocks_cell: return 1;
+    case query_blocks_move: case query_body: case query_opens_doors: return 0;
     default: return object_message(*this, type, arg);
   }
 }

@@ -115,7 +115,8 @@ TEST(Bonus, TheBouncingKindBouncesInsteadOfGlinting) {
 TEST(Bonus, AnswersItsQuestions) {
   kit::test_world w;
   auto& b = w.add<bonus>(5, 7, 9);
-  struct { intptr_t question, answer; } cases[] = {{0, 9}, {400, 1}, {401, 1}, {402, 0}, {403, 0}};
+  struct { intptr_t question, answer; } cases[] = {{0, 9}, {query_blocks_move, 1}, {query_blocks_cell, 1},
+                                                   {query_body, 0}, {query_opens_doors, 0}};
   for (auto c : cases) EXPECT_EQ(w.send(b, msg_query, c.question), c.answer) << c.question;
 }
 
@@ -207,7 +208,8 @@ TEST(HintHand, LifetimeEndsItOrNever) {
 TEST(HintHand, BlocksNothingAndLeavesOnHandOff) {
   kit::test_world w;
   auto& h = w.add<hint_hand>(8, 4, 6, 0);
-  const intptr_t args[] = {0, 1, hit_remove, 400, 401, 402, 403};
+  const intptr_t args[] = {0, 1, hit_remove, query_blocks_move, query_blocks_cell, query_body,
+                           query_opens_doors};
   for (uint8_t type = msg_hit; type <= msg_raise; ++type)
     for (intptr_t arg : args)
       EXPECT_EQ(w.send(h, type, arg), 0) << int(type) << " " << arg;

@@ -22,11 +22,11 @@ constexpr uint8_t ground = 1, wall = 2, plain = 3, ladder = 4;
 
 using figure = kit::recording<kit::test_object>;
 
-// A figure that sets blocks off (404) and can be crushed (402).
+// A figure that sets blocks off (query_sets_off) and can be crushed (query_body).
 figure& walker(kit::test_world& w, int x, int y, intptr_t crushable = 1) {
   auto& f = w.add<figure>(x, y);
   f.on_message = [crushable](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
-    if (type == msg_query) return arg == 404 || (arg == 402 && crushable);
+    if (type == msg_query) return arg == query_sets_off || (arg == query_body && crushable);
     return type == msg_hit;
   };
   return f;
@@ -68,13 +68,13 @@ TEST(LooseBlock, HangsEighteenPixelsUpAndMarksItsCell) {
 TEST(LooseBlock, OnlyAFigureThatAnswersSetsItOff) {
   block_world b;
   auto& l = b.w.add<loose_block>(10, 5);
-  auto& stone = b.w.add<kit::test_object>(10, 5);   // answers 0 to 404
+  auto& stone = b.w.add<kit::test_object>(10, 5);   // answers 0 to query_sets_off
   stone.y = fix(resting_y(5) - 10);
   sprite_sync(stone);
   b.w.run(100);
   EXPECT_EQ(l.state, 0);
   stone.on_message = [](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
-    return type == msg_query && arg == 404;
+    return type == msg_query && arg == query_sets_off;
   };
   b.w.tick();
   EXPECT_EQ(l.state, 20);
@@ -198,7 +198,8 @@ TEST(Boulder, AnswersItsQuestions) {
   stone_world s(fixtures::jlev_writer().cell(5, 12, plain));
   auto& b = s.stone(5);
   struct { intptr_t arg, answer; } table[] = {
-      {1, 1}, {-1, 1}, {400, 1}, {401, 1}, {402, 1}, {403, 1}, {404, 1}, {10001, plain}, {12345, 0}};
+      {1, 1}, {-1, 1}, {query_blocks_move, 1}, {query_blocks_cell, 1}, {query_body, 1},
+          {query_opens_doors, 1}, {query_sets_off, 1}, {10001, plain}, {12345, 0}};
   for (auto t : table) EXPECT_EQ(s.w.send(b, msg_query, t.arg), t.answer) << t.arg;
   auto& w2 = s.stone(2);   // the wall of column 1 is on its left
   EXPECT_EQ(s.w.send(w2, msg_query, -1), 0);
@@ -219,8 +220,8 @@ TEST(Boulder, CrushedFromAboveItGivesWayAndSinksOutOfTheLevel) {
   EXPECT_EQ(b.state, sink);
   EXPECT_EQ(b.kind, kind_inert);
   // Out of play it is only crushable.
-  EXPECT_EQ(s.w.send(b, msg_query, 402), 1);
-  EXPECT_EQ(s.w.send(b, msg_query, 401), 0);
+  EXPECT_EQ(s.w.send(b, msg_query, query_body), 1);
+  EXPECT_EQ(s.w.send(b, msg_query, query_blocks_cell), 0);
   EXPECT_EQ(s.w.send(b, msg_nudge, 1), 0);
   s.w.run_until([&] { return !b.active; }, 500);
   EXPECT_FALSE(b.active);
@@ -257,7 +258,7 @@ TEST(Boulder, OneNudgeKeepsItRollingAcceleratingUntilAWall) {
 TEST(Boulder, AnObjectInTheWayStopsIt) {
   stone_world s;
   auto& b = s.stone(5);
-  auto& block = s.w.add<kit::test_object>(9, 12);   // answers 400
+  auto& block = s.w.add<kit::test_object>(9, 12);   // answers query_blocks_move
   s.w.send(b, msg_nudge, 1);
   s.settle(b);
   EXPECT_EQ(s.w.cell_of(b), (cell{8, 12}));
@@ -460,7 +461,7 @@ TEST(Boulder, FallingItCrushesWhatIsBelowAndHitsWhatCannotBeCrushed) {
   stone_world s;
   auto& b = s.stone(10, 8);
   auto& under = walker(s.w, 10, 12);
-  auto& post = s.w.add<figure>(10, 12);   // answers 402 with 0
+  auto& post = s.w.add<figure>(10, 12);   // answers query_body with 0
   s.w.run_until([&] { return b.state == 17 || !b.active; }, 300);
   EXPECT_GE(hits(s.w, &under, 0), 1);
   EXPECT_GE(hits(s.w, &post, hit_crush), 1);

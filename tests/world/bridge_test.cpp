@@ -134,7 +134,7 @@ TEST(Bridge, StopsAtTheFirstBlockedCell) {
     const char* what;
     uint8_t code;                // layer-A code of cell (13, 5)
     bool object;                 // an object on (13, 5)
-    intptr_t answer_400;         // its answer to msg_query 400
+    intptr_t blocks_answer;         // its answer to query_blocks_move
     int cells;                   // the bridge's length
   };
   const blocked_case cases[] = {
@@ -149,7 +149,7 @@ TEST(Bridge, StopsAtTheFirstBlockedCell) {
     if (c.object) {
       auto& o = w.add<kit::test_object>(13, 5);
       o.on_message = [&c](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
-        return type == msg_query && arg == 400 ? c.answer_400 : 0;
+        return type == msg_query && arg == query_blocks_move ? c.blocks_answer : 0;
       };
     }
     w.add<bridge>(10, 5, 1, 5, 1000);
@@ -197,7 +197,8 @@ TEST(Bridge, CannotBeHitAndBlocksMovement) {
   EXPECT_EQ(w.send(b, msg_hit, hit_remove), 0);
   EXPECT_EQ(bridges().size(), 1u);
   const struct { intptr_t question, answer; } cases[] = {
-      {400, 1}, {401, 1}, {402, 0}, {403, 0}, {404, 0}, {405, 0}, {200, 0},
+      {query_blocks_move, 1}, {query_blocks_cell, 1}, {query_body, 0}, {query_opens_doors, 0},
+          {query_sets_off, 0}, {query_snappable, 0}, {200, 0},
   };
   for (auto c : cases) EXPECT_EQ(w.send(b, msg_query, c.question), c.answer) << c.question;
 }

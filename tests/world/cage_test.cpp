@@ -65,8 +65,9 @@ TEST(DoorKey, AnswersItsQuestions) {
   kit::test_world w;
   auto& k = w.add<door_key>(6, 9, 5);
   question cases[] = {
-      {msg_query, 0, 5},   {msg_query, 400, 1}, {msg_query, 401, 1}, {msg_query, 402, 0},
-      {msg_query, 403, 0}, {msg_query, 7, 0},   {msg_hit, 0, 0},     {msg_hit, hit_crush, 0},
+      {msg_query, 0, 5},   {msg_query, query_blocks_move, 1}, {msg_query, query_blocks_cell, 1},
+          {msg_query, query_body, 0},
+      {msg_query, query_opens_doors, 0}, {msg_query, 7, 0},   {msg_hit, 0, 0},     {msg_hit, hit_crush, 0},
       {msg_open, 1, 0},
   };
   for (auto c : cases) EXPECT_EQ(w.send(k, c.type, c.arg), c.answer) << int(c.type) << " " << c.arg;
@@ -105,8 +106,9 @@ TEST(Padlock, LockedAnswersItsColourAndLittleElse) {
   EXPECT_EQ(p.locked, 1);
   EXPECT_EQ(w.sprite_of(p).mask, group4 + 80 + 6);
   question cases[] = {
-      {msg_query, 0, 6}, {0, 0, 6},          {msg_query, 401, 1}, {0, 401, 1},
-      {msg_query, 400, 0}, {msg_query, 402, 0}, {msg_query, 403, 0}, {msg_query, 9, 0},
+      {msg_query, 0, 6}, {0, 0, 6},          {msg_query, query_blocks_cell, 1}, {0, query_blocks_cell, 1},
+      {msg_query, query_blocks_move, 0}, {msg_query, query_body, 0}, {msg_query, query_opens_doors, 0},
+          {msg_query, 9, 0},
       {msg_hit, hit_remove, 0}, {msg_push, 0x10000, 0}, {msg_close, 0, 0},
   };
   for (auto c : cases) EXPECT_EQ(w.send(p, c.type, c.arg), c.answer) << int(c.type) << " " << c.arg;
@@ -125,7 +127,7 @@ TEST(Padlock, KnockedOffItAnswersNothing) {
   EXPECT_EQ(p.timer, 0x70000);
   EXPECT_EQ(p.layer, 12 * 0x10000);
   EXPECT_EQ(w.samples().count(sample_oing), 1);
-  for (intptr_t arg : {0, 401}) {
+  for (intptr_t arg : {intptr_t{0}, query_blocks_cell}) {
     EXPECT_EQ(w.send(p, msg_query, arg), 0);
     EXPECT_EQ(w.send(p, 0, arg), 0);
   }
@@ -264,8 +266,10 @@ TEST_F(cage_world, AnswersItsQuestions) {
   auto& c = w.add<cage>(12, 5);
   w.tick();
   question cases[] = {
-      {msg_query, 0, 0},   {msg_query, 401, 1}, {msg_query, 400, 0},     {msg_query, 402, 0},
-      {msg_query, 403, 0}, {msg_query, 12, 0},  {msg_hit, hit_remove, 0}, {msg_push, 0x10000, 0},
+      {msg_query, 0, 0},   {msg_query, query_blocks_cell, 1}, {msg_query, query_blocks_move, 0},
+          {msg_query, query_body, 0},
+      {msg_query, query_opens_doors, 0}, {msg_query, 12, 0},  {msg_hit, hit_remove, 0},
+          {msg_push, 0x10000, 0},
       {msg_raise, 0, 0},
   };
   for (auto q : cases) EXPECT_EQ(w.send(c, q.type, q.arg), q.answer) << int(q.type) << " " << q.arg;

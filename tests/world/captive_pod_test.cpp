@@ -109,7 +109,7 @@ TEST_F(captive_pod_test, StepRequestsIntoSolidCellsOrAgainstBlockersAreRefused) 
   struct {
     const char* what;
     uint32_t target_flags;
-    int blocker;   // -1 none, else its answer to query 400
+    int blocker;   // -1 none, else its answer to query_blocks_move
     intptr_t result;
   } cases[] = {
       {"free", 0, -1, 1},
@@ -129,7 +129,7 @@ TEST_F(captive_pod_test, StepRequestsIntoSolidCellsOrAgainstBlockersAreRefused) 
       auto& o = w2.add<kit::test_object>(11, row);
       intptr_t answer = c.blocker;
       o.on_message = [answer](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
-        return type == msg_query && arg == 400 ? answer : 0;
+        return type == msg_query && arg == query_blocks_move ? answer : 0;
       };
     }
     EXPECT_EQ(w2.send(p, msg_nudge, 1), c.result) << c.what;
@@ -165,11 +165,11 @@ TEST_F(captive_pod_test, AFallingPodCrushesOnlyWhatIsNotAboveIt) {
 
 TEST_F(captive_pod_test, AnswersItsQuestionsAndTakesAStepSpeed) {
   captive_pod& p = pod();
-  EXPECT_EQ(w.send(p, msg_query, 402), 1);
+  EXPECT_EQ(w.send(p, msg_query, query_body), 1);
   EXPECT_EQ(w.send(p, msg_query, 10001), decor);
   EXPECT_EQ(w.send(p, msg_query, 10500), 1);
   EXPECT_EQ(p.under, 249);
-  EXPECT_EQ(w.send(p, msg_query, 400), 1);
+  EXPECT_EQ(w.send(p, msg_query, query_blocks_move), 1);
   EXPECT_EQ(w.send(p, msg_nudge, 0x20000), 0);
   EXPECT_EQ(p.speed, 0x20000);
   w.send(p, msg_nudge, 1);
@@ -249,7 +249,7 @@ TEST_F(captive_pod_transport_test, ArrivingByTransportItStepsOffTheWayItCameElse
     w.send(p, msg_nudge, c.dir);
     w.run(20);
     EXPECT_EQ(p.state, teleport) << c.what;
-    EXPECT_EQ(w.send(p, msg_query, 401), 0) << c.what;
+    EXPECT_EQ(w.send(p, msg_query, query_blocks_cell), 0) << c.what;
     w.run_until([&] { return p.state != teleport; }, 200);
     w.run_until([&] { return !p.moving; });
     w.tick();

@@ -85,7 +85,7 @@ TEST_F(Captive, StartsCagedHiddenAndUnharmed) {
   EXPECT_GE(c.timer, 300);
   EXPECT_LT(c.timer, 600);
   EXPECT_EQ(w.send(c, msg_hit, hit_burn), 0);
-  EXPECT_EQ(w.send(c, msg_query, 400), 0);
+  EXPECT_EQ(w.send(c, msg_query, query_blocks_move), 0);
   w.run(5);
   EXPECT_EQ(kit::test_world::cell_of(c), (kit::cell{cx, row}));   // the script waits
 }
@@ -551,7 +551,8 @@ TEST_F(Captive, AnswersItsQuestions) {
   auto& caged = w.add<captive>(cx + 2, row, 0);
   w.tick();
   struct { intptr_t arg, free_answer, caged_answer; } cases[] = {
-      {400, 1, 0}, {406, 1, 0}, {402, 1, 1}, {404, 1, 1}, {401, 0, 0},
+      {query_blocks_move, 1, 0}, {query_counts_inside, 1, 0}, {query_body, 1, 1}, {query_sets_off, 1, 1},
+          {query_blocks_cell, 0, 0},
       {query_free_by_player0, 0, 1}, {query_free_by_player0 + 1, 0, 1},
   };
   for (auto k : cases) {

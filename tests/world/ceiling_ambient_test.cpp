@@ -145,7 +145,7 @@ TEST(CeilingAmbient, HandlesOnlyItsOwnHits) {
   kit::test_world w;
   auto& a = w.add<ceiling_ambient>(2, 2);
   EXPECT_EQ(w.send(a, msg_hit, hit_remove), 0);
-  EXPECT_EQ(w.send(a, msg_query, 400), 0);
+  EXPECT_EQ(w.send(a, msg_query, query_blocks_move), 0);
   EXPECT_EQ(w.send(a, msg_push, 0x10000), 0);
   EXPECT_EQ(a.state, 20);
   // Appearing twice keeps one sprite.

@@ -58,7 +58,7 @@ TEST(Decoration, CannotBeHitAndAnswersItsQuestions) {
   EXPECT_EQ(w.send(d, msg_hit, hit_remove), 0);
   EXPECT_EQ(kit::test_world::object_count(), 1);
   const struct { intptr_t question, answer; } cases[] = {
-      {401, 1}, {400, 0}, {402, 0}, {403, 0}, {200, 0},
+      {query_blocks_cell, 1}, {query_blocks_move, 0}, {query_body, 0}, {query_opens_doors, 0}, {200, 0},
   };
   for (auto c : cases) EXPECT_EQ(w.send(d, msg_query, c.question), c.answer) << c.question;
 }

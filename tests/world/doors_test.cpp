@@ -89,7 +89,7 @@ TEST_F(doors_test, OnlyAFigureOnTheHingeSideThatAsksForDoorsOpensIt) {
     auto& f = figure(c.dx);
     if (!c.asks)
       f.on_message = [](game_object&, uint8_t type, intptr_t arg) -> intptr_t {
-        return !(type == msg_query && arg == 403);
+        return !(type == msg_query && arg == query_opens_doors);
       };
     w.tick();
     SCOPED_TRACE(testing::Message() << "variant " << int(c.variant) << " dx " << c.dx << " asks " << c.asks);
@@ -194,11 +194,11 @@ TEST_F(doors_test, DoorsAnswerTheirQuestionsAndIgnoreHits) {
   exit_door& e = w.add<exit_door>(col + 2, row);
   for (game_object* o : {static_cast<game_object*>(&d), static_cast<game_object*>(&e)}) {
     EXPECT_EQ(w.send(*o, msg_hit, hit_remove), 0);
-    EXPECT_EQ(w.send(*o, msg_query, 400), 0);
-    EXPECT_EQ(w.send(*o, msg_query, 401), 1);
-    EXPECT_EQ(w.send(*o, msg_query, 402), 0);
-    EXPECT_EQ(w.send(*o, msg_query, 403), 0);
-    EXPECT_EQ(w.send(*o, msg_query, 404), 0);
+    EXPECT_EQ(w.send(*o, msg_query, query_blocks_move), 0);
+    EXPECT_EQ(w.send(*o, msg_query, query_blocks_cell), 1);
+    EXPECT_EQ(w.send(*o, msg_query, query_body), 0);
+    EXPECT_EQ(w.send(*o, msg_query, query_opens_doors), 0);
+    EXPECT_EQ(w.send(*o, msg_query, query_sets_off), 0);
   }
   EXPECT_EQ(kit::test_world::object_count(), 2);
 }
@@ -265,16 +265,16 @@ TEST_F(doors_test, AHeavyDoorIsPlacedClosedOrOpenAndListed) {
   EXPECT_EQ(look(closed.sprite).mask, group3 + 27);
   EXPECT_EQ(look(closed.sprite).z, (px - py + 612) * 16);
   EXPECT_EQ(code(col, row), heavy_door_cell_code);
-  EXPECT_EQ(w.send(closed, msg_query, 400), 1);
+  EXPECT_EQ(w.send(closed, msg_query, query_blocks_move), 1);
 
   set_cell_code(current_map, col + 3, row, floor_code);
   heavy_door& open = w.add<heavy_door>(col + 3, row, 1, 0);
   EXPECT_EQ(heavy_door_list.at(1), &open);
   EXPECT_EQ(look(open.sprite).mask, group3 + 32);
   EXPECT_EQ(code(col + 3, row), floor_code);
-  EXPECT_EQ(w.send(open, msg_query, 400), 0);
-  EXPECT_EQ(w.send(open, msg_query, 401), 1);
-  EXPECT_EQ(w.send(open, msg_query, 403), 0);
+  EXPECT_EQ(w.send(open, msg_query, query_blocks_move), 0);
+  EXPECT_EQ(w.send(open, msg_query, query_blocks_cell), 1);
+  EXPECT_EQ(w.send(open, msg_query, query_opens_doors), 0);
   EXPECT_EQ(w.send(open, msg_hit, hit_remove), 0);
   EXPECT_EQ(w.send(open, msg_push, 0x10000), 0);
 }
@@ -293,7 +293,7 @@ TEST_F(doors_test, AHeavyDoorOpensOverThirtyTicksAndBecomesPassableHalfway) {
   }
   EXPECT_EQ(d.moving, 0);
   EXPECT_EQ(look(d.sprite).z, (px - py + 582) * 16 + 1);
-  EXPECT_EQ(w.send(d, msg_query, 400), 0);
+  EXPECT_EQ(w.send(d, msg_query, query_blocks_move), 0);
 
   EXPECT_EQ(w.send(d, msg_open, 0), 1);
   EXPECT_EQ(d.open, 0);
@@ -356,8 +356,8 @@ TEST_F(gate_test, AGateStartsHiddenAndListed) {
   EXPECT_EQ(g.moving, 0);
   EXPECT_LT(g.timer, 7);
   EXPECT_GE(g.timer, 0);
-  EXPECT_EQ(w.send(g, msg_query, 401), 1);
-  EXPECT_EQ(w.send(g, msg_query, 400), 0);
+  EXPECT_EQ(w.send(g, msg_query, query_blocks_cell), 1);
+  EXPECT_EQ(w.send(g, msg_query, query_blocks_move), 0);
   EXPECT_EQ(w.send(g, msg_hit, hit_remove), 0);
 }
 

@@ -75,7 +75,8 @@ TEST(Flame, AnswersItsQuestionsAndLeavesTheRestToTheBase) {
   kit::test_world w;
   auto& f = w.add<flame>(4, 4);
   const struct { intptr_t question, answer; } cases[] = {
-      {200, 1}, {401, 1}, {400, 0}, {402, 0}, {403, 0}, {404, 0}, {7, 0},
+      {200, 1}, {query_blocks_cell, 1}, {query_blocks_move, 0}, {query_body, 0}, {query_opens_doors, 0},
+          {query_sets_off, 0}, {7, 0},
   };
   for (auto c : cases) EXPECT_EQ(w.send(f, msg_query, c.question), c.answer) << c.question;
 }

@@ -94,8 +94,9 @@ TEST(GhostStorm, AnswersAsADeadlyBlastAndAnyHitRemovesIt) {
   storm_world sw;
   auto& s = sw.w.add<ghost_storm>(6, 8, -1);
   struct answer { intptr_t query, result; };
-  for (answer a : {answer{200, 5}, answer{401, 1}, answer{402, 1}, answer{404, 1}, answer{400, 0},
-                   answer{403, 0}, answer{405, 0}, answer{406, 0}, answer{500, 0}})
+  for (answer a : {answer{200, 5}, answer{query_blocks_cell, 1}, answer{query_body, 1}, answer{query_sets_off, 1},
+                   answer{query_blocks_move, 0}, answer{query_opens_doors, 0}, answer{query_snappable, 0},
+                   answer{query_counts_inside, 0}, answer{500, 0}})
     EXPECT_EQ(s.message(msg_query, a.query), a.result) << a.query;
   for (uint8_t type : {msg_wake, msg_lift, msg_nudge, msg_open, msg_close, msg_push, msg_raise})
     EXPECT_EQ(s.message(type, 1), 0) << int(type);
@@ -321,7 +322,7 @@ TEST(Ghost, SinksAwayWhenFlowingLiquidTouchesIt) {
     }
     EXPECT_EQ(g.kind, kind_inert);
     EXPECT_EQ(g.state, sink);
-    EXPECT_EQ(g.message(msg_query, 405), 0);
+    EXPECT_EQ(g.message(msg_query, query_snappable), 0);
     EXPECT_EQ(gw.w.samples().count(sample_gh_death), 1);
     flow.on_message = nullptr;
     flow.message(msg_hit, hit_remove);
@@ -372,8 +373,9 @@ TEST(Ghost, AnswersQuestionsAsAGhost) {
   ghost_world gw;
   auto& g = gw.boxed_ghost(10, 5);
   struct answer { intptr_t query, result; };
-  for (answer a : {answer{200, 6}, answer{400, 1}, answer{401, 0}, answer{402, 0}, answer{405, 1},
-                   answer{403, 1}, answer{404, 1}, answer{406, 0}})
+  for (answer a : {answer{200, 6}, answer{query_blocks_move, 1}, answer{query_blocks_cell, 0}, answer{query_body, 0},
+                   answer{query_snappable, 1}, answer{query_opens_doors, 1}, answer{query_sets_off, 1},
+                   answer{query_counts_inside, 0}})
     EXPECT_EQ(g.message(msg_query, a.query), a.result) << a.query;
   EXPECT_EQ(g.message(msg_push, 0x10000), 0);
   EXPECT_EQ(g.moving, 0);

@@ -25,7 +25,9 @@ fixtures::jlev_writer stored_blocks() {
 }
 
 // The answer of the figures that count as inside once the cover watches all.
-intptr_t answers_inside(kit::test_object&, uint8_t type, intptr_t arg) { return type == msg_query && arg == 406; }
+intptr_t answers_inside(kit::test_object&, uint8_t type, intptr_t arg) {
+  return type == msg_query && arg == query_counts_inside;
+}
 
 struct HouseCover : ::testing::Test {
   kit::test_world w;

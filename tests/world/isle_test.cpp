@@ -52,11 +52,11 @@ struct lake : kit::test_world {
   isle* i;
 };
 
-// An object that takes its cell (answers 402).
+// An object that takes its cell (answers query_body).
 kit::test_object& obstacle(kit::test_world& w, int x, int y) {
   auto& o = w.add<kit::test_object>(x, y);
   o.on_message = [](kit::test_object& self, uint8_t type, intptr_t arg) -> intptr_t {
-    if (type == msg_query && arg == 402) return 1;
+    if (type == msg_query && arg == query_body) return 1;
     return object_message(self, type, arg);
   };
   return o;
@@ -91,7 +91,7 @@ TEST(Isle, FirstUpdateTakesItsTwoCells) {
   EXPECT_EQ(w.i->under[0], 52);
   EXPECT_EQ(w.i->under[1], 53);
   EXPECT_EQ(w.row_now(), w.row_with_isle_at(12));
-  EXPECT_EQ(w.send(*w.i, msg_query, 402), 0);
+  EXPECT_EQ(w.send(*w.i, msg_query, query_body), 0);
 }
 
 TEST(Isle, WithBothSidesFreeSlidesLeftToTheFirstSolidCell) {
@@ -237,7 +237,8 @@ TEST(Isle, ObjectsInItsWayAreNotAskedWhileItSlides) {
 TEST(Isle, AnswersQuestionsAndIgnoresHits) {
   lake w({5});
   struct { intptr_t question, answer; } cases[] = {
-      {400, 1}, {401, 1}, {402, 0}, {403, 0}, {0, 0}, {404, 0},
+      {query_blocks_move, 1}, {query_blocks_cell, 1}, {query_body, 0}, {query_opens_doors, 0}, {0, 0},
+          {query_sets_off, 0},
   };
   for (auto c : cases) EXPECT_EQ(w.send(*w.i, msg_query, c.question), c.answer) << c.question;
   for (intptr_t hit : {intptr_t(0), intptr_t(hit_remove), intptr_t(hit_fly_off)})

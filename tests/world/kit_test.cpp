@@ -66,7 +66,7 @@ TEST(Kit, RecordedMessagesOutliveTheirReceiver) {
   kit::test_world w;
   auto& o = w.add<kit::recording<kit::test_object>>(3, 3);
   const void* id = &o;
-  w.send(o, msg_query, 400);
+  w.send(o, msg_query, query_blocks_move);
   w.send(o, msg_hit, hit_remove);
   auto log = w.messages(id);
   ASSERT_EQ(log.size(), 2u);

@@ -181,7 +181,8 @@ TEST_F(ladder_test, ARowInAPushBlocksCellAsksTheBlockAndKeepsItsCode) {
 TEST_F(ladder_test, MessagesAnswerAsALadderDoes) {
   ladder& l = grow(2);
   struct { uint8_t type; intptr_t arg; intptr_t answer; } cases[] = {
-      {msg_query, 400, 1}, {msg_query, 401, 1}, {msg_query, 402, 0}, {msg_query, 403, 0},
+      {msg_query, query_blocks_move, 1}, {msg_query, query_blocks_cell, 1}, {msg_query, query_body, 0},
+          {msg_query, query_opens_doors, 0},
       {msg_query, 0, 0},   {msg_hit, hit_remove, 0}, {msg_hit, 0, 0}, {msg_open, 0, 0},
       {msg_push, 0x10000, 0}, {msg_nudge, 0, 1}, {msg_nudge, 1, 1},
   };

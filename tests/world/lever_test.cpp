@@ -381,7 +381,7 @@ TEST_F(remote_test, LeverAnswersItsQuestionsAndIgnoresHits) {
   pull(l);
   EXPECT_EQ(w.send(l, msg_query, 0), 1);
   EXPECT_EQ(w.send(l, msg_query, query_blocks_cell), 1);
-  EXPECT_EQ(w.send(l, msg_query, 400), 0);
+  EXPECT_EQ(w.send(l, msg_query, query_blocks_move), 0);
   EXPECT_EQ(w.send(l, msg_hit, hit_remove), 0);
   EXPECT_EQ(w.send(l, msg_push, 0x10000), 0);
   EXPECT_NE(kit::test_world::slot_of(l), -1) << "still in the table";
@@ -409,7 +409,7 @@ struct switch_test : remote_test {
   kit::test_object& weight() {
     auto& o = w.add<kit::test_object>(lx + 5, ly);
     o.on_message = [](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
-      return type == msg_query && arg == query_heavy;
+      return type == msg_query && arg == query_body;
     };
     return o;
   }
@@ -430,7 +430,7 @@ TEST_F(switch_test, SwitchLiesFlatInTheFloor) {
 TEST_F(switch_test, NothingHeavyRunsNothing) {
   target& lift = entered(lift_list, 1);
   make_switch({"MoveLift 0"});
-  auto& light = w.add<kit::test_object>(lx, ly);   // answers 402 with 0
+  auto& light = w.add<kit::test_object>(lx, ly);   // answers query_body with 0
   (void)light;
   w.run(20);
   EXPECT_TRUE(got(lift).empty());
@@ -523,8 +523,8 @@ TEST_F(switch_test, SwitchAnswers) {
     uint8_t type;
     intptr_t arg;
     intptr_t answer;
-  } rows[] = {{msg_hit, hit_remove, 0}, {msg_query, query_blocks_cell, 1}, {msg_query, 400, 0},
-              {msg_query, query_heavy, 0}, {msg_query, 403, 0}, {msg_query, 7, 0}};
+  } rows[] = {{msg_hit, hit_remove, 0}, {msg_query, query_blocks_cell, 1}, {msg_query, query_blocks_move, 0},
+              {msg_query, query_body, 0}, {msg_query, query_opens_doors, 0}, {msg_query, 7, 0}};
   for (const row& r : rows) EXPECT_EQ(w.send(s, r.type, r.arg), r.answer) << int{r.type} << " " << r.arg;
   EXPECT_EQ(kit::test_world::slot_of(s), 0);
 }

@@ -216,7 +216,8 @@ TEST_F(Lift, AnswersQuestions) {
   rider& r = w.add<rider>();
   struct q {
     intptr_t arg, empty, carrying;
-  } cases[] = {{1, 0, 1}, {2, 1, 1}, {401, 1, 1}, {400, 0, 0}, {402, 0, 0}, {403, 0, 0}, {300, 0, 0}};
+  } cases[] = {{1, 0, 1}, {2, 1, 1}, {world::query_blocks_cell, 1, 1}, {world::query_blocks_move, 0, 0},
+               {world::query_body, 0, 0}, {world::query_opens_doors, 0, 0}, {300, 0, 0}};
   for (const q& c : cases) EXPECT_EQ(w.send(l, world::msg_query, c.arg), c.empty) << c.arg;
   world::lift_add_rider(l, r);
   for (const q& c : cases) EXPECT_EQ(w.send(l, world::msg_query, c.arg), c.carrying) << c.arg;

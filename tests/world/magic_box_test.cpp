@@ -41,7 +41,7 @@ TEST_F(MagicBox, OccupiesItsCellAndSparklesWhileClosed) {
     EXPECT_TRUE(w.scene().visible(s));
     EXPECT_EQ(w.scene().sprite(s).x, -100);
   }
-  EXPECT_EQ(w.send(b, msg_query, 406), 1);
+  EXPECT_EQ(w.send(b, msg_query, query_counts_inside), 1);
   EXPECT_EQ(w.send(b, msg_query, 10001), under_code);
   EXPECT_EQ(w.send(b, msg_query, 0), 0);
   // Sparkles jump near the box and show a spark frame of group 4.
@@ -70,7 +70,7 @@ TEST_F(MagicBox, OpensAfterSixSecondsAndGivesItsCellBack) {
   for (int16_t s : sparks) EXPECT_FALSE(w.scene().allocated(s));
   EXPECT_EQ(b.kind, kind_bonus);
   EXPECT_EQ(w.send(b, msg_query, 0), 10);   // a charge of 2
-  EXPECT_EQ(w.send(b, msg_query, 406), 0);
+  EXPECT_EQ(w.send(b, msg_query, query_counts_inside), 0);
   w.run(60);
   EXPECT_FALSE(b.moving);
   EXPECT_EQ(w.cell_of(b), (cell{6, 14}));

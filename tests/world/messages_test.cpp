@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 using namespace world;
@@ -50,8 +52,9 @@ TEST(BaseMessages, Hit101StartsTheDeathFlight) {
 TEST(BaseMessages, QueriesAndUnknownMessages) {
   kit::test_world w;
   auto& o = w.add<kit::test_object>(5, 5);
-  for (intptr_t q : {0, 1, 300, 400, 401, 402, 403, 404, 405})
-    EXPECT_EQ(w.send(o, msg_query, q), q == 400 || q == 403) << q;
+  for (intptr_t q : std::initializer_list<intptr_t>{0, 1, 300, query_blocks_move, query_blocks_cell, query_body,
+                                                    query_opens_doors, query_sets_off, query_snappable})
+    EXPECT_EQ(w.send(o, msg_query, q), q == query_blocks_move || q == query_opens_doors) << q;
   for (int t : {2, 4, 5, 6, 0, 10, 255})
     EXPECT_EQ(w.send(o, uint8_t(t), 1), 0) << t;
 }
@@ -63,7 +66,9 @@ TEST(CreatureMessages, QueriesOfFigures) {
     intptr_t arg;
     intptr_t answer;
   };
-  for (query_case q : {query_case{400, 1}, {401, 0}, {402, 1}, {403, 1}, {404, 1}, {405, 1}, {406, 0},
+  for (query_case q : {query_case{query_blocks_move, 1}, {query_blocks_cell, 0}, {query_body, 1},
+                       {query_opens_doors, 1}, {query_sets_off, 1}, {query_snappable, 1},
+                       {query_counts_inside, 0},
                        {300, 0}, {7, 0}})
     EXPECT_EQ(w.send(c, msg_query, q.arg), q.answer) << q.arg;
   c.in_lift = 1;
@@ -73,7 +78,7 @@ TEST(CreatureMessages, QueriesOfFigures) {
   set_state(c, 20);
   EXPECT_EQ(w.send(c, msg_query, 300), 1);
   set_state(c, wilt);
-  EXPECT_EQ(w.send(c, msg_query, 405), 0);
+  EXPECT_EQ(w.send(c, msg_query, query_snappable), 0);
 }
 
 TEST(CreatureMessages, LiftMessagesStartRides) {

@@ -122,7 +122,9 @@ TEST_F(moving_cell_test, BackCellRaisesAWaitingCellAtTheNextTickOnly) {
 TEST_F(moving_cell_test, AnObjectThatBlocksHoldsItDownSixtyTicksAtATime) {
   move_cell& m = make(1, 10);
   auto& key = w.add<kit::test_object>(cx, cy, kind_key);
-  key.on_message = [](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t { return type == msg_query && arg == 401; };
+  key.on_message = [](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
+    return type == msg_query && arg == query_blocks_cell;
+  };
   w.run(16 + 10);
   EXPECT_EQ(m.state, 3);
   EXPECT_EQ(m.timer, 60);
@@ -195,7 +197,9 @@ TEST_F(moving_cell_test, SomethingThatBlocksAtTheSixthRisingTickSinksItAgain) {
     ASSERT_EQ(m.state, 22) << c.what;
     if (c.object) {
       auto& o = w2.add<kit::test_object>(cx, cy);
-      o.on_message = [](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t { return type == msg_query && arg == 401; };
+      o.on_message = [](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
+        return type == msg_query && arg == query_blocks_cell;
+      };
     } else {
       set_cell_code(current_map, cx, cy, wall);
     }
@@ -230,7 +234,8 @@ TEST_F(moving_cell_test, ASecondMovingCellOnTheSameCellRemovesItself) {
 
 TEST_F(moving_cell_test, IsNeitherHitNorInTheWay) {
   move_cell& m = make(1, 100);
-  for (intptr_t q : {400, 401, 402, 403}) EXPECT_EQ(w.send(m, msg_query, q), 0) << q;
+  for (intptr_t q : {query_blocks_move, query_blocks_cell, query_body, query_opens_doors})
+    EXPECT_EQ(w.send(m, msg_query, q), 0) << q;
   EXPECT_EQ(w.send(m, msg_hit, hit_remove), 0);
   EXPECT_EQ(w.send(m, msg_hit, 0), 0);
   EXPECT_EQ(kit::test_world::object_count(), 1);

@@ -88,14 +88,15 @@ TEST(Patroller, AnswersQueriesAsAKillerByTouch) {
   patrol_world pw;
   auto& p = pw.w.add<patroller>(6, 10, 0);
   struct query_case { intptr_t arg; intptr_t answer; };
-  for (query_case c : {query_case{200, 2}, {400, 1}, {401, 0}, {402, 1}, {403, 1}, {404, 1}, {405, 1}}) {
+  for (query_case c : {query_case{200, 2}, {query_blocks_move, 1}, {query_blocks_cell, 0}, {query_body, 1},
+                       {query_opens_doors, 1}, {query_sets_off, 1}, {query_snappable, 1}}) {
     SCOPED_TRACE(c.arg);
     EXPECT_EQ(pw.w.send(p, msg_query, c.arg), c.answer);
   }
   p.depth = -1;
-  EXPECT_EQ(pw.w.send(p, msg_query, 402), 0);
+  EXPECT_EQ(pw.w.send(p, msg_query, query_body), 0);
   p.kind = kind_inert;
-  EXPECT_EQ(pw.w.send(p, msg_query, 405), 0);
+  EXPECT_EQ(pw.w.send(p, msg_query, query_snappable), 0);
 }
 
 // ---- walking

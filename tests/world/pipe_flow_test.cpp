@@ -82,8 +82,8 @@ TEST_F(pipe_world, OnlyItsOwnHitsEndAFlowAndItAnswersItsColour) {
   auto& f = w.add<pipe_flow>(8, 5, 3, 1);
   EXPECT_EQ(w.send(f, world::msg_hit, 100), 0);
   EXPECT_EQ(w.send(f, world::msg_query, 500), 3);
-  EXPECT_EQ(w.send(f, world::msg_query, 402), 1);
-  EXPECT_EQ(w.send(f, world::msg_query, 400), 0);
+  EXPECT_EQ(w.send(f, world::msg_query, world::query_body), 1);
+  EXPECT_EQ(w.send(f, world::msg_query, world::query_blocks_move), 0);
   EXPECT_EQ(w.send(f, world::msg_hit, world::hit_flow_end_for_good), 1);
   EXPECT_EQ(world::flow_list.count, 0);
   EXPECT_EQ(f.state, world::flow_ending);

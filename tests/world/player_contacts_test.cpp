@@ -194,12 +194,12 @@ TEST_F(player_contact_test, ShadedOrOnATransportThePlayerIsNotCrushed) {
   ASSERT_EQ(p.house_depth, 1);
   EXPECT_EQ(w.send(p, msg_hit, hit_crush), 0);
   EXPECT_EQ(w.send(p, msg_push, 0x10000), 0);
-  EXPECT_EQ(w.send(p, msg_query, 400), 0);
+  EXPECT_EQ(w.send(p, msg_query, query_blocks_move), 0);
   EXPECT_EQ(w.send(p, msg_query, 18222), 0);
   EXPECT_EQ(p.outcome, outcome_playing);
   move(p, control_down);
-  EXPECT_EQ(w.send(p, msg_query, 400), 1);
-  EXPECT_EQ(w.send(p, msg_query, 402), 1);
+  EXPECT_EQ(w.send(p, msg_query, query_blocks_move), 1);
+  EXPECT_EQ(w.send(p, msg_query, query_body), 1);
   EXPECT_EQ(w.send(p, msg_query, 18222), 1);
 
   w.define(house_code, cell_transport);
@@ -208,7 +208,7 @@ TEST_F(player_contact_test, ShadedOrOnATransportThePlayerIsNotCrushed) {
   w.define(house_code, 0);
   EXPECT_EQ(w.send(p, msg_hit, hit_crush), 1);
   EXPECT_EQ(p.outcome, outcome_dead);
-  EXPECT_EQ(w.send(p, msg_query, 402), 0);
+  EXPECT_EQ(w.send(p, msg_query, query_body), 0);
 }
 
 TEST_F(player_contact_test, RaisedOnlyAtRestInFrontPose) {

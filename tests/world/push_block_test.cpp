@@ -89,7 +89,7 @@ TEST_F(push_block_test, PushesIntoSolidCellsOrAgainstBlockingObjectsAreRefused) 
   struct {
     const char* what;
     uint32_t target_flags;
-    int blocker;   // -1 none, else its answer to query 400
+    int blocker;   // -1 none, else its answer to query_blocks_move
     intptr_t result;
   } cases[] = {
       {"free", 0, -1, 1},
@@ -109,7 +109,7 @@ TEST_F(push_block_test, PushesIntoSolidCellsOrAgainstBlockingObjectsAreRefused) 
       auto& o = w2.add<kit::test_object>(11, row);
       intptr_t answer = c.blocker;
       o.on_message = [answer](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
-        return type == msg_query && arg == 400 ? answer : 0;
+        return type == msg_query && arg == query_blocks_move ? answer : 0;
       };
     }
     EXPECT_EQ(w2.send(b, msg_nudge, 1), c.result) << c.what;
@@ -263,7 +263,8 @@ TEST_F(push_block_test, MsgPushMovesAtTheGivenSpeedAndMayBeRenewedOnlyWhilePushe
 TEST_F(push_block_test, AnswersItsQuestions) {
   push_block& b = block();
   struct { intptr_t q; intptr_t answer; } cases[] = {
-      {400, 1}, {401, 1}, {402, 1}, {403, 1}, {404, 1}, {405, 0}, {0, 0}, {query_push_block_under, decor},
+      {query_blocks_move, 1}, {query_blocks_cell, 1}, {query_body, 1}, {query_opens_doors, 1},
+          {query_sets_off, 1}, {query_snappable, 0}, {0, 0}, {query_push_block_under, decor},
   };
   for (const auto& c : cases) EXPECT_EQ(w.send(b, msg_query, c.q), c.answer) << c.q;
 
@@ -318,7 +319,7 @@ TEST_F(push_block_transport_test, APushedBlockTeleportsTumblingAndSlidesOnTheSam
     EXPECT_EQ(w.cell_of(b), (cell{25, row}));
     EXPECT_EQ(code(5, row), transport_code);
     EXPECT_EQ(code(c.from, row), 0);
-    EXPECT_EQ(w.send(b, msg_query, 401), 0);
+    EXPECT_EQ(w.send(b, msg_query, query_blocks_cell), 0);
     w.tick();
     EXPECT_GE(w.sprite_of(b).mask, 400 + 643);
     EXPECT_LT(w.sprite_of(b).mask, 400 + 643 + 8);

@@ -99,8 +99,9 @@ TEST_F(rotator_test, ArmsCannotBeHitAndAnswerHowTheyHarm) {
   EXPECT_EQ(w.send(a, msg_hit, hit_remove), 0);
   EXPECT_TRUE(a.active);
   EXPECT_EQ(w.send(a, msg_query, 200), 3);
-  for (intptr_t q : {400, 401}) EXPECT_EQ(w.send(a, msg_query, q), 1);
-  for (intptr_t q : {402, 403, 404, 405}) EXPECT_EQ(w.send(a, msg_query, q), 0);
+  for (intptr_t q : {query_blocks_move, query_blocks_cell}) EXPECT_EQ(w.send(a, msg_query, q), 1);
+  for (intptr_t q : {query_body, query_opens_doors, query_sets_off, query_snappable})
+    EXPECT_EQ(w.send(a, msg_query, q), 0);
 }
 
 TEST_F(rotator_test, OnlyARotateRequestWhileAtRestTurnsIt) {

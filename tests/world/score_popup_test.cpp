@@ -114,7 +114,8 @@ TEST(ScorePopup, IgnoresHitsAndAnswersNoToBlockingQuestions) {
   auto& p = w.add<score_popup>(10, 10, 5);
   const intptr_t hits[] = {0, 1, hit_remove, hit_fly_off, hit_crush};
   for (intptr_t arg : hits) EXPECT_EQ(w.send(p, msg_hit, arg), 0) << arg;
-  for (intptr_t q = 400; q <= 403; ++q) EXPECT_EQ(w.send(p, msg_query, q), 0) << q;
+  for (intptr_t q : {query_blocks_move, query_blocks_cell, query_body, query_opens_doors})
+    EXPECT_EQ(w.send(p, msg_query, q), 0) << q;
   EXPECT_EQ(w.object_count(), 1);
   EXPECT_EQ(texts.shown.size(), 1u);
 }

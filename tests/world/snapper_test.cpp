@@ -195,7 +195,7 @@ TEST(Snapper, SurvivesEveryOtherHit) {
     EXPECT_EQ(s.state, 20) << arg;
     EXPECT_NE(man_at(sw.w.slot_of(s)), nullptr);
   }
-  EXPECT_EQ(sw.w.send(s, msg_query, 405), 1);   // a creature still
+  EXPECT_EQ(sw.w.send(s, msg_query, query_snappable), 1);   // a creature still
   EXPECT_EQ(sw.w.send(s, msg_hit, hit_fly_off), 1);
   EXPECT_EQ(s.state, fly_off);
   EXPECT_EQ(s.kind, kind_inert);
@@ -518,7 +518,7 @@ TEST(FireCreature, ABoulderThrowsItAndThenItIsHarmless) {
   EXPECT_EQ(f.state, fly_off);
   EXPECT_EQ(f.kind, kind_inert);
   EXPECT_EQ(fw.w.send(f, msg_hit, hit_remove), 0);
-  EXPECT_EQ(fw.w.send(f, msg_query, 405), 0);
+  EXPECT_EQ(fw.w.send(f, msg_query, query_snappable), 0);
   fw.w.run_until([&] { return !f.active; }, 400);
   EXPECT_EQ(f.active, 0);
   EXPECT_EQ(f.sprite, -1);
@@ -541,7 +541,8 @@ TEST(FireCreature, AnswersQuestionsOnlyWhileDeadly) {
   kit::test_world w;
   auto& f = w.add<fire_creature>(5, 5, 0);
   const struct { intptr_t question, answer; } cases[] = {
-      {200, 4}, {400, 0}, {401, 0}, {402, 1}, {403, 1}, {404, 1}, {405, 1}, {406, 0}, {300, 0},
+      {200, 4}, {query_blocks_move, 0}, {query_blocks_cell, 0}, {query_body, 1}, {query_opens_doors, 1},
+          {query_sets_off, 1}, {query_snappable, 1}, {query_counts_inside, 0}, {300, 0},
   };
   for (auto c : cases) EXPECT_EQ(w.send(f, msg_query, c.question), c.answer) << c.question;
   f.kind = kind_inert;

@@ -63,8 +63,8 @@ TEST_F(sphere_test, HoleTakesFourQuarterSpritesAndJoinsTheList) {
     EXPECT_EQ(r.z, (qx - qy + 580) * 16) << q;
     EXPECT_EQ(frame(h, q), 0) << q;
   }
-  EXPECT_EQ(h.message(msg_query, 401), 1);
-  EXPECT_EQ(h.message(msg_query, 400), 0);
+  EXPECT_EQ(h.message(msg_query, query_blocks_cell), 1);
+  EXPECT_EQ(h.message(msg_query, query_blocks_move), 0);
   EXPECT_EQ(h.message(msg_hit, 100), 0);
 }
 
@@ -146,7 +146,7 @@ TEST_F(sphere_test, SphereIsFourChainedQuartersThatFadeInOverSixtyFourTicks) {
     EXPECT_EQ(q->depth, 15);
     EXPECT_EQ(q->message(msg_query, 201), i);
     EXPECT_EQ(q->message(msg_query, 200), 3);
-    EXPECT_EQ(q->message(msg_query, 401), 1);
+    EXPECT_EQ(q->message(msg_query, query_blocks_cell), 1);
   }
   EXPECT_EQ(q, nullptr);
   EXPECT_EQ(s.state, sphere_appear);
@@ -296,7 +296,7 @@ TEST_F(sphere_test, KnockedCellsFlyApartAndFallOffTheScreen) {
   w.tick();
   EXPECT_EQ(k.x, fix(102));
   EXPECT_EQ(k.y, fix(300) - (0x20000 - 0x4CCC));
-  EXPECT_EQ(k.message(msg_query, 400), 0);
+  EXPECT_EQ(k.message(msg_query, query_blocks_move), 0);
   EXPECT_EQ(k.message(msg_hit, 100), 0);
   int ticks = w.run_until([] { return kit::test_world::object_count() == 0; }, 500);
   EXPECT_LT(ticks, 500);

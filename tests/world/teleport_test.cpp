@@ -33,7 +33,7 @@ TEST(Teleport, FliesToThePartnerInASpiralOf101Ticks) {
   EXPECT_EQ(o.source, 0);
   EXPECT_EQ(w.cell_of(o), (cell{25, 10}));
   EXPECT_EQ(w.samples().count(sample_teleport), 1);
-  EXPECT_EQ(w.send(o, msg_query, 400), 0);   // every query answers 0 in flight
+  EXPECT_EQ(w.send(o, msg_query, query_blocks_move), 0);   // every query answers 0 in flight
   int widest = 0;
   int ticks = w.run_until([&] {
     int off = (o.y >> 16) - resting_y(10);
@@ -44,7 +44,7 @@ TEST(Teleport, FliesToThePartnerInASpiralOf101Ticks) {
   EXPECT_GE(widest, 28);
   EXPECT_LE(widest, 33);
   EXPECT_EQ(w.pixel_of(o), (cell{resting_x(25), resting_y(10)}));
-  EXPECT_EQ(w.send(o, msg_query, 400), 1);
+  EXPECT_EQ(w.send(o, msg_query, query_blocks_move), 1);
 }
 
 TEST(Teleport, FliesBackWhenTheDestinationIsNoTransportCellAnyMore) {

@@ -129,7 +129,8 @@ TEST_F(text_object_test, HitZeroCutsTheShowingShortOnlyWhileItShows) {
   EXPECT_EQ(y_of(t), y);
   EXPECT_EQ(w.send(t, msg_query, query_rising), 1);
   struct { uint8_t type; intptr_t arg; } others[] = {
-      {msg_query, 400}, {msg_query, 403}, {msg_nudge, 0}, {msg_open, 0}, {msg_push, 0x10000}, {msg_raise, 0}};
+      {msg_query, query_blocks_move}, {msg_query, query_opens_doors}, {msg_nudge, 0}, {msg_open, 0},
+          {msg_push, 0x10000}, {msg_raise, 0}};
   for (auto o : others) EXPECT_EQ(w.send(t, o.type, o.arg), 0) << int(o.type);
   EXPECT_EQ(kit::test_world::object_count(), 1);
   w.run(100);

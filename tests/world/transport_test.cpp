@@ -173,7 +173,8 @@ TEST(Transport, TwoThatNameEachOtherCarryAnObjectBackAndForth) {
 TEST(Transport, AnswersTheOccupationQuestionsAndIgnoresHits) {
   pads w("");
   struct { intptr_t question, answer; } cases[] = {
-      {401, 1}, {400, 0}, {402, 0}, {403, 0}, {404, 0}, {7, 0},
+      {query_blocks_cell, 1}, {query_blocks_move, 0}, {query_body, 0}, {query_opens_doors, 0},
+          {query_sets_off, 0}, {7, 0},
   };
   for (auto c : cases) EXPECT_EQ(w.send(*w.t[0], msg_query, c.question), c.answer) << c.question;
   for (intptr_t hit : {intptr_t(0), intptr_t(hit_remove), intptr_t(hit_fly_off)})

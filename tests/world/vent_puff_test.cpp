@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 using namespace world;
@@ -67,7 +69,7 @@ TEST(VentPuff, AnswersEveryMessageWithZero) {
   kit::test_world w;
   auto& p = w.add<vent_puff>(5, 5);
   for (uint8_t type : {msg_hit, msg_query, msg_nudge})
-    for (intptr_t arg : {0, 100, 3451, 402, 500})
+    for (intptr_t arg : std::initializer_list<intptr_t>{0, 100, 3451, query_body, 500})
       EXPECT_EQ(w.send(p, type, arg), 0);
   EXPECT_EQ(kit::test_world::objects_of_kind(kind_vent_puff).size(), 1u);
 }
