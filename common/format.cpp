@@ -52,7 +52,7 @@ bool suits(const conversion& c, const format_arg& a) {
   return a.type == format_arg::kind::integer;
 }
 
-// Builds the printf form from the parsed, known-good pieces only.
+// Builds the printf form from the checked fields of the conversion only, never from the text.
 std::string printf_form(const conversion& c, const char* length) {
   std::string form = "%";
   form += c.flags;

@@ -1,4 +1,4 @@
-// The random-number pieces shared by the Windows and DOS libraries.
+// The random-number arithmetic shared by the Windows and DOS libraries.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,7 @@ HRESULT fault(const char* point) { return static_cast<HRESULT>(host::fault_check
 struct mixer {
   std::mutex m;
   std::vector<std::shared_ptr<buffer_state>> live;   // secondary buffers
-  host::audio_spec device;
+  host::audio_format device;
   uint64_t frames_out = 0;
   int objects = 0;
   std::vector<float> work;
@@ -44,8 +44,8 @@ void audio_pull(uint8_t* out, int bytes) {
   m.frames_out += uint64_t(frames);
 }
 
-host::audio_spec default_spec() {
-  host::audio_spec s;
+host::audio_format default_format() {
+  host::audio_format s;
   s.rate = 22050;
   s.channels = 2;
   s.format = host::sample_format::s16;
@@ -53,8 +53,8 @@ host::audio_spec default_spec() {
   return s;
 }
 
-bool open_output(const host::audio_spec& want) {
-  host::audio_spec got;
+bool open_output(const host::audio_format& want) {
+  host::audio_format got;
   if (!host::audio_open(want, audio_pull, &got)) return false;
   std::lock_guard lock(mx().m);
   mx().device = got;
@@ -107,7 +107,7 @@ HRESULT DirectSoundCreate(const void*, IDirectSound** out, void* outer) {
   if (outer) return DSERR_NOAGGREGATION;
   if (HRESULT r = fault("dsound.DirectSoundCreate")) return r;
   // The output opens with the first object (or again after the host let it go).
-  if (!host::audio_is_open() && !open_output(default_spec())) return DSERR_NODRIVER;
+  if (!host::audio_is_open() && !open_output(default_format())) return DSERR_NODRIVER;
   std::lock_guard lock(mx().m);
   ++mx().objects;
   *out = new IDirectSound;
@@ -137,7 +137,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
       primary->state->caps = desc->dwFlags;
       primary->state->refs = 2;   // the caller's and the object's own
       std::lock_guard lock(mx().m);
-      const host::audio_spec& s = mx().device;
+      const host::audio_format& s = mx().device;
       WAVEFORMATEX& f = primary->state->format;
       f.wFormatTag = WAVE_FORMAT_PCM;
       f.nChannels = WORD(s.channels);
@@ -267,11 +267,11 @@ HRESULT IDirectSoundBuffer::SetFormat(const WAVEFORMATEX* format) {
   if (!state->primary) return DSERR_INVALIDCALL;
   if (HRESULT r = fault("dsound.SetFormat")) return r;
   if (!valid_pcm(*format)) return DSERR_BADFORMAT;
-  host::audio_spec want = default_spec();
+  host::audio_format want = default_format();
   want.rate = int(format->nSamplesPerSec);
   want.channels = format->nChannels;
   want.format = format->wBitsPerSample == 16 ? host::sample_format::s16 : host::sample_format::u8;
-  host::audio_spec old;
+  host::audio_format old;
   {
     std::lock_guard lock(mx().m);
     old = mx().device;

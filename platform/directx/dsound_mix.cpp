@@ -43,7 +43,7 @@ bool advance(buffer_state& b, uint64_t by, uint64_t end) {
 
 }  // namespace
 
-void mix_buffer(buffer_state& b, const host::audio_spec& device, float* mix, int frames) {
+void mix_buffer(buffer_state& b, const host::audio_format& device, float* mix, int frames) {
   if (!b.playing) return;
   const uint64_t step = (uint64_t(b.frequency) << 32) / uint64_t(device.rate);
   const uint64_t end = uint64_t(b.frames) << 32;

@@ -34,7 +34,7 @@ void update_gains(buffer_state& b);
 // Adds the buffer's next frames, resampled to the device's rate, into `mix`
 // (interleaved floats, device.channels a frame); advances its position and
 // stops a buffer that plays once when it reaches its end (position 0 again).
-void mix_buffer(buffer_state& b, const host::audio_spec& device, float* mix, int frames);
+void mix_buffer(buffer_state& b, const host::audio_format& device, float* mix, int frames);
 
 // Converts the float mix to the device's sample format, clipping.
 void write_output(const float* mix, int samples, host::sample_format format, uint8_t* out);

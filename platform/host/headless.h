@@ -36,7 +36,7 @@ std::vector<uint64_t> frame_hashes(display_id id);
 // Every byte the audio callback produced since the device opened (or since
 // audio_clear), in the device's format.
 std::vector<uint8_t> audio_captured();
-audio_spec audio_format();
+audio_format audio_device_format();
 void audio_clear();
 bool audio_write_wav(const std::string& path);
 

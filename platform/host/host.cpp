@@ -101,7 +101,7 @@ void wait_refresh() { ops->wait_refresh(); }
 
 controller_state controller(int index) { return ops->controller(index); }
 
-bool audio_open(const audio_spec& want, audio_callback cb, audio_spec* got) {
+bool audio_open(const audio_format& want, audio_callback cb, audio_format* got) {
   return ops->audio_open(want, std::move(cb), got);
 }
 void audio_close() { ops->audio_close(); }

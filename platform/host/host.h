@@ -203,7 +203,7 @@ controller_state controller(int index);
 
 enum class sample_format { u8, s16 };
 
-struct audio_spec {
+struct audio_format {
   int rate = 22050;
   int channels = 2;
   sample_format format = sample_format::s16;
@@ -214,7 +214,7 @@ struct audio_spec {
 // Headless: called as the virtual clock advances, one buffer at a time.
 using audio_callback = std::function<void(uint8_t* out, int bytes)>;
 
-bool audio_open(const audio_spec& want, audio_callback cb, audio_spec* got);
+bool audio_open(const audio_format& want, audio_callback cb, audio_format* got);
 void audio_close();
 bool audio_is_open();
 // Takes the audio lock so that main-thread changes cannot race the callback.

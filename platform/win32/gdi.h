@@ -1,4 +1,4 @@
-// The piece of GDI the library uses: palette entries and the system palette.
+// The part of GDI the library uses: palette entries and the system palette.
 #pragma once
 
 #include "platform/win32/types.h"

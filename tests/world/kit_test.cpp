@@ -1,4 +1,4 @@
-// The test-world kit behaves like the pieces it stands in for.
+// The test-world kit behaves like the library code it stands in for.
 #include "tests/kit/test_world.h"
 #include "world/policy.h"
 #include "world/random.h"

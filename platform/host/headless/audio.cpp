@@ -19,9 +19,9 @@ namespace {
 // thread holding it may move the clock and so pull more audio.
 std::recursive_mutex callback_mutex;
 
-int frame_bytes(const audio_spec& a) { return a.channels * (a.format == sample_format::s16 ? 2 : 1); }
+int frame_bytes(const audio_format& a) { return a.channels * (a.format == sample_format::s16 ? 2 : 1); }
 
-bool valid_spec(const audio_spec& a) {
+bool valid_format(const audio_format& a) {
   return a.rate >= 1000 && a.rate <= 192000 && a.channels >= 1 && a.channels <= 8 &&
          a.buffer_frames >= 1 && a.buffer_frames <= 65536;
 }
@@ -62,7 +62,7 @@ void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> wav_bytes(const audio_spec& a, const std::vector<uint8_t>& samples) {
+std::vector<uint8_t> wav_bytes(const audio_format& a, const std::vector<uint8_t>& samples) {
   if (samples.size() > 0xFFFFFFFFu - 36) return {};
   const uint32_t bits = a.format == sample_format::s16 ? 16 : 8;
   const uint32_t align = uint32_t(a.channels) * bits / 8;
@@ -84,8 +84,8 @@ std::vector<uint8_t> wav_bytes(const audio_spec& a, const std::vector<uint8_t>& 
   return out;
 }
 
-bool audio_open(const audio_spec& want, audio_callback cb, audio_spec* got) {
-  if (!valid_spec(want) || !cb) return false;
+bool audio_open(const audio_format& want, audio_callback cb, audio_format* got) {
+  if (!valid_format(want) || !cb) return false;
   state& s = st();
   std::lock_guard lock(s.m);
   if (s.audio.open) return false;
@@ -135,7 +135,7 @@ std::vector<uint8_t> audio_captured() {
   return s.audio.captured;
 }
 
-audio_spec audio_format() {
+audio_format audio_device_format() {
   detail::state& s = detail::st();
   std::lock_guard lock(s.m);
   return s.audio.device;
@@ -148,7 +148,7 @@ void audio_clear() {
 }
 
 bool audio_write_wav(const std::string& path) {
-  std::vector<uint8_t> wav = detail::wav_bytes(audio_format(), audio_captured());
+  std::vector<uint8_t> wav = detail::wav_bytes(audio_device_format(), audio_captured());
   if (wav.empty()) return false;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;

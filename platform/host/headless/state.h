@@ -26,7 +26,7 @@ struct display {
 
 struct audio_device {
   bool open = false;
-  audio_spec device;
+  audio_format device;
   audio_callback cb;
   uint64_t opened_at = 0;      // virtual instant of audio_open
   uint64_t frames_pulled = 0;
@@ -74,7 +74,7 @@ void apply_controller_event(state& s, const event& e);
 void clear_audio(state& s);
 
 // A WAV file of the samples in the device's format; empty when too long.
-std::vector<uint8_t> wav_bytes(const audio_spec& a, const std::vector<uint8_t>& samples);
+std::vector<uint8_t> wav_bytes(const audio_format& a, const std::vector<uint8_t>& samples);
 
 // Queues an event from the back end (lock held): aimed at the focused
 // display when it names none.

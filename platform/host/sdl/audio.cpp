@@ -14,7 +14,7 @@ void fill(void*, Uint8* stream, int len) { callback(stream, len); }
 
 }  // namespace
 
-bool audio_open(const audio_spec& want, audio_callback cb, audio_spec* got) {
+bool audio_open(const audio_format& want, audio_callback cb, audio_format* got) {
   if (device || !cb || want.rate <= 0 || want.channels < 1 || want.channels > 8 || want.buffer_frames < 1 ||
       want.buffer_frames > 65535)
     return false;
@@ -33,7 +33,7 @@ bool audio_open(const audio_spec& want, audio_callback cb, audio_spec* got) {
     callback = nullptr;
     return false;
   }
-  if (got) *got = audio_spec{have.freq, have.channels, want.format, have.samples};
+  if (got) *got = audio_format{have.freq, have.channels, want.format, have.samples};
   SDL_PauseAudioDevice(device, 0);
   return true;
 }

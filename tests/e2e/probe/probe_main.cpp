@@ -36,7 +36,7 @@ void toggle_tone() {
   if (tone_on) {
     host::audio_close();
   } else {
-    host::audio_spec want;
+    host::audio_format want;
     want.channels = 1;
     auto phase = std::make_shared<double>(0);
     host::audio_open(want, [phase](uint8_t* out, int bytes) {

@@ -14,8 +14,8 @@ class audio_test : public headless_host {
   uint8_t next = 0;
   std::vector<int> calls;   // bytes asked per call
   bool open(int rate, int channels, host::sample_format f, int buffer_frames) {
-    host::audio_spec want{rate, channels, f, buffer_frames};
-    host::audio_spec got;
+    host::audio_format want{rate, channels, f, buffer_frames};
+    host::audio_format got;
     bool ok = host::audio_open(
         want,
         [this](uint8_t* out, int bytes) {

@@ -167,7 +167,7 @@ TEST(sdl_host, waits_for_the_next_refresh) {
 
 TEST(sdl_host, opens_an_audio_device_that_pulls_the_callback) {
   std::atomic<int> calls{0};
-  host::audio_spec want{22050, 2, host::sample_format::s16, 512}, got;
+  host::audio_format want{22050, 2, host::sample_format::s16, 512}, got;
   ASSERT_TRUE(host::audio_open(
       want,
       [&](uint8_t* out, int bytes) {
