@@ -38,11 +38,6 @@ void for_each_player(F&& f) {
     if (auto* p = static_cast<world::player*>(world::player_list.at(i))) f(*p);
 }
 
-// The seconds the timer's digits show: a started second counts whole.
-int32_t shown_seconds(const world::level_timer_t& t) {
-  return (t.remaining + world::ticks_per_second - 1) / world::ticks_per_second;
-}
-
 }  // namespace
 
 int cheat_match(const char* text, int length) {
@@ -67,7 +62,7 @@ int cheat_type(typed_text& t, char letter) {
 }
 
 int cheat_key(typed_text& t, uint8_t key) {
-  const char c = policy::key_char(key);
+  const char c = policy::key_char(key, false);
   if (c < 'a' || c > 'z') return cheat_none;
   return cheat_type(t, c);
 }
@@ -75,7 +70,7 @@ int cheat_key(typed_text& t, uint8_t key) {
 void cheat_apply(int code, const cheat_session& session) {
   switch (code) {
     case cheat_time:
-      if (shown_seconds(world::level_timer) < time_limit_seconds)
+      if (world::timer_seconds(world::level_timer) < time_limit_seconds)
         world::timer_add(world::level_timer, time_bonus_seconds);
       break;
     case cheat_lives:

@@ -4,10 +4,14 @@
 
 namespace flow {
 
-int game_mode(const game_settings& s) {
+int local_game_mode(const game_settings& s) {
   const bool two = s.players >= 2;
+  return (two ? 1 : 0) + (two && s.rivalry ? 1 : 0);
+}
+
+int game_mode(const game_settings& s) {
   const int network = policy::network_games && s.network ? 1 : 0;
-  return (two ? 1 : 0) + (two && s.rivalry ? 1 : 0) + 2 * network;
+  return local_game_mode(s) + 2 * network;
 }
 
 game_settings start_settings() {

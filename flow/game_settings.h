@@ -27,6 +27,9 @@ struct game_settings {
 // Rivalry counts only with two players, so a one-player game after a
 // rivalry game is mode 0; the network byte counts only in the Windows build.
 int game_mode(const game_settings& s);
+// The kind of game without the network, 0-2: the hall-of-fame table and the
+// caption of the panels.
+int local_game_mode(const game_settings& s);
 
 // The settings at program start in this build.
 game_settings start_settings();

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace flow {
+struct session_platform;
+}
+
 namespace flow::policy {
 
 // ---- the records of a game
@@ -26,11 +30,12 @@ extern const int max_frame_ticks;
 struct session_key_codes {
   uint8_t escape, pause, space, restart;
   uint8_t quit[5];   // E, K, Q, B, F
+  uint8_t enter, backspace;
 };
 extern const session_key_codes session_keys;
 
-// The character a key types without Shift, 0 for none.
-char key_char(uint8_t key);
+// The character a key types (with Shift or without), 0 for none.
+char key_char(uint8_t key, bool shift);
 
 // ---- the zone's files
 // Extension of the music files.
@@ -38,5 +43,9 @@ extern const char* const music_extension;
 // Whether the zone's remap tables are kept clear of palette entry 255, which
 // the Windows screen does not let the game set.
 extern const bool remaps_avoid_255;
+
+// ---- the platform library
+// The zone session's operations over the build's library.
+const session_platform& platform();
 
 }  // namespace flow::policy

@@ -30,11 +30,6 @@ int32_t saturate(int64_t v) {
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// Seconds rounded up, within what three digits show.
-int32_t seconds_left(const level_timer_t& t) {
-  return static_cast<int32_t>(std::clamp<int64_t>((int64_t{t.remaining} + 59) / 60, 0, timer_max_shown));
-}
-
 void show_seconds(level_timer_t& t, int32_t s) {
   t.shown = s;
   if (!t.created) return;
@@ -68,6 +63,10 @@ void run_sand(level_timer_t& t, int32_t ticks) {
 
 }  // namespace
 
+int32_t timer_seconds(const level_timer_t& t) {
+  return static_cast<int32_t>(std::clamp<int64_t>((int64_t{t.remaining} + 59) / 60, 0, timer_max_shown));
+}
+
 void timer_create(level_timer_t& t, int32_t seconds) {
   if (t.created) fatal("timer_create - the level timer already exists");
   t.hourglass = static_cast<int16_t>(panel::show(748, 570, 0, icon(glass_first)));
@@ -78,13 +77,13 @@ void timer_create(level_timer_t& t, int32_t seconds) {
   t.sand = 0;
   t.turning = 0;
   t.created = 1;
-  show_seconds(t, seconds_left(t));
+  show_seconds(t, timer_seconds(t));
 }
 
 bool timer_tick(level_timer_t& t, int32_t ticks) {
   if (t.remaining == 0) return false;
   t.remaining = std::max<int32_t>(saturate(int64_t{t.remaining} - ticks), 0);
-  const int32_t s = seconds_left(t);
+  const int32_t s = timer_seconds(t);
   if (s != t.shown) {
     if (s <= warning_seconds) play_sample(sample_cink1);
     show_seconds(t, s);
@@ -95,7 +94,7 @@ bool timer_tick(level_timer_t& t, int32_t ticks) {
 
 void timer_add(level_timer_t& t, int32_t seconds) {
   t.remaining = saturate(int64_t{t.remaining} + int64_t{seconds} * ticks_per_second);
-  show_seconds(t, seconds_left(t));
+  show_seconds(t, timer_seconds(t));
 }
 
 void timer_release(level_timer_t& t) {

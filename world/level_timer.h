@@ -34,6 +34,9 @@ void timer_create(level_timer_t& t, int32_t seconds);
 bool timer_tick(level_timer_t& t, int32_t ticks);
 // Adds seconds and shows them (no warning).
 void timer_add(level_timer_t& t, int32_t seconds);
+// The seconds the digits show: the remaining ticks rounded up to whole
+// seconds, within what three digits show.
+int32_t timer_seconds(const level_timer_t& t);
 // Gives the sprites back to panel_scene; the session calls it before it
 // destroys the scene. Nothing when the timer does not exist.
 void timer_release(level_timer_t& t);

@@ -10,6 +10,7 @@ namespace world {
 struct text_mask_metrics {
   int height = 0;
   int hot_y = 0;
+  int width = 0;
 };
 
 struct text_scene {

@@ -9,9 +9,9 @@ const common::password_edition password_edition = common::password_edition::wind
 const uint8_t start_zone = 1;
 
 const int max_frame_ticks = 11;   // 0.2 s of 1114/65536 s ticks
-const session_key_codes session_keys = {0x1B, 0x13, 0x20, 'R', {'E', 'K', 'Q', 'B', 'F'}};
+const session_key_codes session_keys = {0x1B, 0x13, 0x20, 'R', {'E', 'K', 'Q', 'B', 'F'}, 0x0D, 0x08};
 
-char key_char(uint8_t key) { return winlib::key_to_char(key, 0); }
+char key_char(uint8_t key, bool shift) { return winlib::key_to_char(key, shift ? 1 : 0); }
 
 const char* const music_extension = ".mod";
 const bool remaps_avoid_255 = true;

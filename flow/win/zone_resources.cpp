@@ -1,7 +1,6 @@
 #include "flow/win/zone_resources.h"
 
 #include "flow/win/panel_text.h"
-#include "winlib/music.h"
 #include "winlib/palette.h"
 #include "winlib/picture.h"
 #include "winlib/remap.h"
@@ -98,20 +97,6 @@ void load_zone(zone_resources& z, int zone_index, uint32_t effects_volume) {
   load_zone_remaps(zone_index, z.palette);
   load_zone_sprites(z, zone_index);
   if (zone_index == 4) world::load_pipecols(world::pipe_remaps, z.palette);
-}
-
-void start_level_music(uint8_t& state, music_kind kind, int zone_index, uint32_t saved_volume) {
-  if (saved_volume == 0) return;
-  if (kind != music_zone || state != music_zone) {
-    std::string name = kind == music_zone       ? zone_name("game%2.2u.mod", zone_index)
-                       : kind == music_password ? std::string("password.mod")
-                                                : std::string("gameover.mod");
-    ::music_load(name.c_str());
-    state = kind;
-    ::music_play(0);
-  }
-  uint32_t factor = kind == music_zone ? 1 : 2;
-  ::music_set_volume(saved_volume * factor / 3);
 }
 
 }  // namespace flow

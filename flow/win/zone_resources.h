@@ -1,6 +1,6 @@
 // What a zone session loads once, before its first level: the zone's
 // palette, its colour remap tables, the combined sprite set, the level
-// samples and the music of each kind of level.
+// samples, and the caption fonts.
 #pragma once
 
 #include "winlib/spriteset.h"
@@ -44,14 +44,5 @@ int find_dark_index(const uint8_t* palette);
 // flag words, the samples (effects volume not 0), the palette, the remap
 // tables, the sprites and, in the fifth zone, the pipe colours.
 void load_zone(zone_resources& z, int zone_index, uint32_t effects_volume);
-
-// What the music player holds.
-enum music_kind : uint8_t { music_zone = 0, music_password = 1, music_game_over = 2, music_none = 255 };
-
-// Starts the music of a level of `kind` unless it already plays (the zone
-// music runs on from level to level; a scene's music always starts over),
-// at saved volume x factor / 3: factor 1 for play, 2 for the scenes. With a
-// saved volume of 0 nothing is loaded.
-void start_level_music(uint8_t& state, music_kind kind, int zone_index, uint32_t saved_volume);
 
 }  // namespace flow

@@ -10,6 +10,7 @@
 #include "fixtures/temp_folder.h"
 #include "fixtures/wav_writer.h"
 #include "fixtures/xrf_writer.h"
+#include "flow/level_music.h"
 #include "platform/host/headless.h"
 #include "winlib/music.h"
 #include "winlib/palette.h"

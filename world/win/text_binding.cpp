@@ -18,7 +18,7 @@ winlib::spritemask* mask_at(void* self, int mask) {
 
 text_mask_metrics metrics(void* self, int mask) {
   const winlib::spritemask* m = mask_at(self, mask);
-  return m ? text_mask_metrics{m->height, m->hot_y} : text_mask_metrics{};
+  return m ? text_mask_metrics{m->height, m->hot_y, m->width} : text_mask_metrics{};
 }
 
 void render(void* self, int mask, const char* text, int32_t scale, int space_width) {
