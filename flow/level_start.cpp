@@ -203,18 +203,19 @@ void set_up_scene(zone_session& s) {
 bool set_up_level(zone_session& s) {
   const session_platform& pf = current_platform();
   game_settings& g = s.records.settings;
-  const music_kind music = music_of(s.phase);
-  start_level_music(s.music_state, music, g.zone, s.saved_music_volume);
-  s.music_factor = uint8_t(music_factor(music));
-  pf.set_effects_volume(s.saved_effects_volume);
-  s.typed.length = 0;
   reset_level(s);
-
   s.level_name = level_file_name(kind_of(s.phase), g.players, g.players >= 2 && g.rivalry, g.zone, g.level);
   if (!load_level_files(s.level_name, g.zone, s.level_time)) {
     level_missing(s);
     return false;
   }
+  // Only a level that is there changes the music, so a missing scene does
+  // not start the zone's tune over.
+  const music_kind music = music_of(s.phase);
+  start_level_music(s.music_state, music, g.zone, s.saved_music_volume);
+  s.music_factor = uint8_t(music_factor(music));
+  pf.set_effects_volume(s.saved_effects_volume);
+  s.typed.length = 0;
   set_up_players(s);
   draw_static_picture(s);
   if (is_scene_phase(s.phase)) set_up_scene(s);

@@ -14,6 +14,7 @@
 #include "world/text_scene.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,6 +122,10 @@ struct recording_platform {
   int dark = 7;
   int ticks = 1;
   std::deque<uint8_t> keys;
+  // When set, answers the key of each frame instead of `keys`: by the level
+  // pass (1 for the first level set up) and the frame within it (from 1).
+  std::function<uint8_t(int pass, int frame)> key_script;
+  int passes = 0, frames = 0;
   std::map<int, flow::mask_shape> shapes;
 
   std::vector<std::string> events;     // in order: loads, scenes, fades, tunes
@@ -182,6 +187,8 @@ struct recording_platform {
     };
     p.open_scenes = [](int slots) {
       r().panel_slots = slots;
+      ++r().passes;
+      r().frames = 0;
       r().note("open scenes");
     };
     p.backdrop_sprite = [](int mask, int x, int y, int z) { r().backdrop.push_back({mask, x, y, z}); };
@@ -196,6 +203,8 @@ struct recording_platform {
     p.restart_clock = [] { r().note("restart clock"); };
     p.wait_ticks = [] { return r().ticks; };
     p.take_key = [] {
+      ++r().frames;
+      if (r().key_script) return r().key_script(r().passes, r().frames);
       auto& k = r().keys;
       if (k.empty()) return uint8_t(255);
       uint8_t key = k.front();
