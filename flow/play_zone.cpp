@@ -23,6 +23,8 @@ namespace {
 
 constexpr uint8_t no_key = 255;
 
+frame_observer observer = nullptr;
+
 // The session whose network controls the player objects read.
 const zone_session* network_session = nullptr;
 
@@ -75,7 +77,9 @@ bool run_frame(zone_session& s) {
   p.redraw(s.clip_height, true);
   if (!take_frame_key(s, key, from_peer)) return false;
   run_phase(s, ticks);
-  return send_frame_state(s);
+  if (!send_frame_state(s)) return false;
+  if (observer) observer(s, ticks);
+  return true;
 }
 
 // Lives and scores go back into the settings once a level is over.
@@ -106,6 +110,12 @@ void play_level(zone_session& s) {
 }
 
 }  // namespace
+
+frame_observer bind_frame_observer(frame_observer next) {
+  frame_observer before = observer;
+  observer = next;
+  return before;
+}
 
 zone_result play_zone(game_records& records, lang_texts texts) {
   zone_session s(records, texts);

@@ -97,6 +97,12 @@ struct zone_session {
   zone_session(game_records& r, lang_texts t) : records(r), texts(t) {}
 };
 
+// Watches the session: called at the end of every frame with the ticks it
+// ran (nothing watches in the game; tests and tools bind one). Answers the
+// observer bound before.
+using frame_observer = void (*)(const zone_session& s, int ticks);
+frame_observer bind_frame_observer(frame_observer observer);
+
 // Plays the zone of `records.settings` from its level on: advances the level,
 // spends lives and raises the progress of the game's kind. The caller has
 // loaded the texts, opened the archive, the screen (800x600, 8 bits) and the

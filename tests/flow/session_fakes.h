@@ -201,7 +201,10 @@ struct recording_platform {
     p.fade_out = [] { r().note("fade out"); };
     p.end_fade = [] { r().note("end fade"); };
     p.restart_clock = [] { r().note("restart clock"); };
-    p.wait_ticks = [] { return r().ticks; };
+    p.wait_ticks = [] {
+      r().note("wait");
+      return r().ticks;
+    };
     p.take_key = [] {
       ++r().frames;
       if (r().key_script) return r().key_script(r().passes, r().frames);

@@ -36,6 +36,8 @@ inline std::vector<std::string> test_texts() {
   t[56] = "Alone";
   t[57] = "Together";
   t[58] = "Against";
+  t[84] = "From %s:";
+  t[85] = "To %s:";
   return t;
 }
 
