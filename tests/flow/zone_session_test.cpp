@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,7 +35,7 @@ uint8_t pause_menu(int frame, uint8_t key) {
 // The key of frame `frame` that types `word` from the frame `from` on.
 uint8_t typing(const char* word, int from, int frame) {
   const int i = frame - from;
-  return i >= 0 && word[i] ? uint8_t(std::toupper(uint8_t(word[i]))) : none;
+  return i >= 0 && size_t(i) < std::strlen(word) ? uint8_t(std::toupper(uint8_t(word[i]))) : none;
 }
 
 struct ZoneSession : ::testing::Test, session_world {
@@ -134,6 +135,19 @@ TEST_F(ZoneSession, APartnerDyingBehindTheMessageKeepsItsLife) {
   }
   EXPECT_EQ(world::player_progress.lives[1], lives[1]);
   EXPECT_EQ(s.player_state[1], flow::part_playing);   // no longer counted
+}
+
+TEST(ZoneSessionFiles, ALevelWithoutItsOrderListOrCellsFileEndsWithItsMessage) {
+  {
+    session_world z;
+    z.w.files().add("l1_01-01.lev", test_level().build());
+    EXPECT_WORLD_FATAL(flow::play_zone(z.records, z.lang()), "error opening order-list file");
+  }
+  {
+    session_world z(false);
+    z.level("l1_01-01.lev", test_level());
+    EXPECT_WORLD_FATAL(flow::play_zone(z.records, z.lang()), "error opening cells definition file");
+  }
 }
 
 }  // namespace
