@@ -14,6 +14,10 @@ struct design_entry {
 const design_entry designs[design_count] = {
     {"first gate", draw_first_gate},
     {"portcullis", draw_portcullis},
+    {"balloon ledge", draw_balloon_ledge},
+    {"bridge builder", draw_bridge_builder},
+    {"sphere pit", draw_sphere_pit},
+    {"isle crossing", draw_isle_crossing},
     {"castle hall", draw_castle_hall},
 };
 

@@ -16,11 +16,15 @@ enum class design_id : uint8_t {
   // play levels
   first_gate,      // castle: a key, a lever that calls the lift, a caged captive
   portcullis,      // castle: a block held on a switch keeps a heavy door open
+  balloon_ledge,   // forest: a balloon carries the player up to a high ledge
+  bridge_builder,  // forest: a bridge charmed across a deadly drop
+  sphere_pit,      // cave: two levers free a sphere that breaks the floor
+  isle_crossing,   // cave: a floating isle, a rotator's arms as a bridge
   // scenes (no players)
   castle_hall,
 };
-constexpr int play_designs = 2;
-constexpr int design_count = 3;
+constexpr int play_designs = 6;
+constexpr int design_count = 7;
 
 bool is_scene(design_id d);
 const char* design_name(design_id d);

@@ -7,6 +7,10 @@ namespace sample {
 
 drawn_level draw_first_gate(const variation& v, int players);
 drawn_level draw_portcullis(const variation& v, int players);
+drawn_level draw_balloon_ledge(const variation& v, int players);
+drawn_level draw_bridge_builder(const variation& v, int players);
+drawn_level draw_sphere_pit(const variation& v, int players);
+drawn_level draw_isle_crossing(const variation& v, int players);
 
 drawn_level draw_castle_hall(const variation& v, int players);
 

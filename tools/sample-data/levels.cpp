@@ -3,6 +3,7 @@
 #include "tools/sample-data/cells.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace sample {
 
@@ -15,14 +16,32 @@ struct mode {
 };
 constexpr mode modes[] = {{1, false, '_'}, {2, false, 'c'}, {2, true, 'r'}};
 
-// The designs a zone's play levels alternate between, its first level being
-// the first one; and the zone's scene.
+// The two designs a zone's play levels alternate between: the first is
+// the zone's first level; the second is drawn as itself at `second_at`
+// (the launcher's level of the zone) and varied elsewhere. And the zone's
+// scene.
 struct zone_plan {
-  design_id play[2];
+  design_id first, second;
+  int second_at;
   design_id scene;
 };
-constexpr zone_plan castle = {{design_id::first_gate, design_id::portcullis}, design_id::castle_hall};
-constexpr zone_plan plans[zones] = {castle, castle, castle, castle, castle};
+constexpr zone_plan plans[zones] = {
+    {design_id::first_gate, design_id::portcullis, 1, design_id::castle_hall},
+    {design_id::balloon_ledge, design_id::bridge_builder, 8, design_id::castle_hall},
+    {design_id::sphere_pit, design_id::isle_crossing, 9, design_id::castle_hall},
+    {design_id::first_gate, design_id::portcullis, 3, design_id::castle_hall},
+    {design_id::first_gate, design_id::portcullis, 4, design_id::castle_hall},
+};
+
+// The design of a play level and which variation of it the level is: the
+// first level of each design in the zone is the design itself.
+std::pair<design_id, int> play_design(const zone_plan& plan, int level_index) {
+  auto second = [&](int l) { return l == plan.second_at || (l % 2 == 1); };
+  int before = 0;
+  for (int l = 0; l < level_index; ++l) before += second(l) == second(level_index) && l != plan.second_at;
+  if (!second(level_index)) return {plan.first, before};
+  return {plan.second, level_index == plan.second_at ? 0 : before + 1};
+}
 
 std::string level_name(char kind, const mode& m, int zone_index, int level_index) {
   char name[16];
@@ -61,9 +80,10 @@ std::vector<level_entry> level_catalogue() {
   for (int z = 0; z < zones; ++z) {
     const zone_plan& plan = plans[z];
     for (const mode& m : modes)
-      for (int l = 0; l < levels_per_zone; ++l)
-        out.push_back({level_name('l', m, z, l), 'l', m.players, m.rivalry, z, l, plan.play[l % 2],
-                       nth_variation(z, l / 2)});
+      for (int l = 0; l < levels_per_zone; ++l) {
+        auto [design, k] = play_design(plan, l);
+        out.push_back({level_name('l', m, z, l), 'l', m.players, m.rivalry, z, l, design, nth_variation(z, k)});
+      }
     for (const mode& m : modes)
       for (int l = 0; l < levels_per_zone; ++l)
         if (has_password(z, l))

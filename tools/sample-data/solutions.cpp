@@ -13,7 +13,7 @@ constexpr control_run arrive{none, 60};
 // which then ends. A step takes 17 ticks; `lead` is what comes first: the
 // turn of a player facing the other way or the screen, or leaving a lift.
 constexpr int step_ticks = 17, climb_ticks = 20;
-constexpr int turn = 10, off_lift = 30;
+constexpr int turn = 10, off_lift = 30, quick_turn = 4;
 control_script walk(uint8_t side, int cells, int lead = 0) {
   return {{side, uint16_t(lead + step_ticks * (cells - 1) + 9)}, {none, 10}};
 }
@@ -30,7 +30,7 @@ control_script operator+(control_script a, const control_script& b) {
 }
 
 // Faces the screen as use() does, without fire: what a second player does
-// where the first pulls a lever.
+// where the first pulls a lever (or opens a cage that is not yet open).
 control_script stand_by() { return {{up, 4}, {none, 36}}; }
 
 solution first_gate(int players) {
@@ -64,12 +64,75 @@ solution portcullis(int players) {
   return s;
 }
 
+solution balloon_ledge(int players) {
+  // Through the door to the balloons: one each, up beside the ledge's wall
+  // holding right, which the balloon takes only once the wall is passed; let
+  // go (fire) on the first hop over the ledge.
+  auto way = [](int start_cells, const control_script& at_cage, int lead) {
+    return control_script{arrive} + walk(right, start_cells, turn) + use() +
+           control_script{{right, 228}, {fire, 40}} + wait(20) + walk(right, 9, turn) + at_cage + wait(150) +
+           walk(right, 11, lead);
+  };
+  solution s;
+  s.player[0] = way(11, use(), turn);
+  if (players == 2) s.player[1] = way(12, wait(40), 0);
+  return s;
+}
+
+solution bridge_builder(int players) {
+  // The bridge item and the key on the way to the edge; fire at the marked
+  // spot beyond it charms the bridge, which grows a cell every 21 ticks
+  // while the players wait, then over it to the cage.
+  auto way = [](int start_cells, const control_script& at_edge, const control_script& at_cage, int lead) {
+    return control_script{arrive} + walk(right, start_cells, turn) + at_edge + wait(200) +
+           walk(right, 15, quick_turn) + at_cage + wait(150) + walk(right, 9, lead);
+  };
+  solution s;
+  s.player[0] = way(8, {{fire, 4}, {none, 32}}, use(), turn);
+  if (players == 2) s.player[1] = way(9, wait(36), wait(40), 0);
+  return s;
+}
+
+solution sphere_pit(int players) {
+  // The key, the first lever (the hatch opens ajar), over the loose block to
+  // the second lever (wide open: the sphere falls and breaks the floor); back
+  // to the break and down through it to the ledge, off the ledge to the
+  // ground (four rows, each fall), the cage, and the exit.
+  auto way = [](int start_cells, const control_script& at_lever, const control_script& at_cage, int lead) {
+    return control_script{arrive} + walk(right, start_cells, turn) + at_lever + walk(right, 15, turn) + at_lever +
+           wait(150) + walk(left, 7, turn) + wait(60) + walk(right, 3, turn) + wait(50) +
+           walk(right, 7, quick_turn) + at_cage + wait(150) + walk(right, 7, lead);
+  };
+  solution s;
+  s.player[0] = way(7, use(), use(), turn);
+  if (players == 2) s.player[1] = way(8, stand_by(), wait(40), 0);
+  return s;
+}
+
+solution isle_crossing(int players) {
+  // The key and the cage; on to the isle, where the players wait until the
+  // freed captive pulls the lever that sends it across; the second lever
+  // turns the rotator's arms into the bridge on the way to the exit.
+  auto way = [](int start_cells, const control_script& at_cage, const control_script& at_lever) {
+    return control_script{arrive} + walk(right, start_cells, turn) + at_cage + walk(right, 5, turn) + wait(300) +
+           walk(right, 3, quick_turn) + at_lever + walk(right, 14, turn);
+  };
+  solution s;
+  s.player[0] = way(3, use(), use());
+  if (players == 2) s.player[1] = way(4, stand_by(), stand_by());
+  return s;
+}
+
 }  // namespace
 
 solution design_solution(design_id d, int players) {
   switch (d) {
     case design_id::first_gate: return first_gate(players);
     case design_id::portcullis: return portcullis(players);
+    case design_id::balloon_ledge: return balloon_ledge(players);
+    case design_id::bridge_builder: return bridge_builder(players);
+    case design_id::sphere_pit: return sphere_pit(players);
+    case design_id::isle_crossing: return isle_crossing(players);
     default: return {};
   }
 }

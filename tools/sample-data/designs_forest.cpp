@@ -1,0 +1,68 @@
+// The forest's play levels.
+#include "tools/sample-data/designs_canvas.h"
+#include "tools/sample-data/designs_drawers.h"
+
+namespace sample {
+
+namespace o = objects;
+
+namespace {
+
+// The captive caged at (x, row) walks right to its door at column `door`.
+void caged_captive(drawn_level& l, const variation& v, int x, int row, int door) {
+  l.map.object(x, row + 1, uint8_t(o::padlock + v.colour));
+  l.map.object(x, row, o::captive);
+  l.map.object(door, row, o::exit_door);
+  l.orders.block(scripts::captive, {0}, {"<CellOut 0 0", "Walk 2", ">", "Walk 1", "Pause 200"});
+}
+
+}  // namespace
+
+// A door opening only for those coming from the left bridges a pit on the
+// way to a bunch of balloons below a high ledge; one balloon each carries
+// the players up beside the ledge's wall, over its top, where they let go.
+drawn_level draw_balloon_ledge(const variation& v, int players) {
+  drawn_level l;
+  draw_frame(l);
+  l.map.cell(8, 22, 0);
+  draw_column(l, 15, 13, 21);
+  draw_row(l, 12, 15, 36);
+  l.map.cell(35, 11, cells::exit);
+
+  l.map.object(3, 21, o::player_one);
+  if (players == 2) l.map.object(2, 21, o::player_two);
+  l.map.object(5, 21, uint8_t(o::key + v.colour));
+  l.map.object(8, 21, o::door_from_left);
+  l.map.object(12, 19, o::hand(v.index, 2));
+  l.map.object(14, 20, uint8_t(o::balloons + players + v.index % (5 - players)));
+  l.map.object(21, 21, o::snapper);
+  l.orders.time(200 + v.extra_time);
+  caged_captive(l, v, 24, 11, 32);
+  scatter_scenery(l, design_id::balloon_ledge, v);
+  return l;
+}
+
+// Two high platforms with a deadly drop between them; the bridge item found
+// on the way lets the player charm a bridge across from the edge, and the
+// captive waits caged beyond it.
+drawn_level draw_bridge_builder(const variation& v, int players) {
+  drawn_level l;
+  draw_frame(l);
+  draw_row(l, 16, 1, 11);
+  draw_row(l, 16, 20, 36);
+  l.map.cell(12, 15, cells::charm_spot);
+  l.map.cell(35, 15, cells::exit);
+
+  l.map.object(3, 15, o::player_one);
+  if (players == 2) l.map.object(2, 15, o::player_two);
+  l.map.object(6, 15, uint8_t(o::bonus + 3));
+  l.map.object(9, 15, uint8_t(o::key + v.colour));
+  l.map.object(11, 13, o::hand(v.index + 2, 3));
+  l.map.object(15, 21, o::snapper);
+  l.orders.time(200 + v.extra_time);
+  caged_captive(l, v, 26, 15, 31);
+  scatter_scenery(l, design_id::bridge_builder, v);
+  return l;
+}
+
+}  // namespace sample
