@@ -5,6 +5,7 @@
 #include "winlib/picture.h"
 #include "winlib/remap.h"
 #include "world/cell_flags.h"
+#include "world/fatal.h"
 #include "world/pipecols.h"
 #include "world/sample_slots.h"
 #include "world/zone_remaps.h"
@@ -69,7 +70,10 @@ int load_zone_sprites(zone_resources& z, int zone_index) {
     winlib::spriteset& part = z.parts[i];
     winlib::spriteset::free(part);
     std::string name = zone_name(sprite_files[i].pattern, zone_index);
-    if (!winlib::spriteset::load(part, name.c_str())) continue;
+    // Every later group number counts this file's groups, so a set that is
+    // missing cannot be passed over.
+    if (!winlib::spriteset::load(part, name.c_str()))
+      world::fatal(("unable to load sprite file '" + name + "'").c_str());
     if (sprite_files[i].remapped) winlib::spriteset::remap(part, z.palette);
     if (!winlib::spriteset::append(z.set, part)) return 0;
   }

@@ -28,8 +28,10 @@ int load_zone_palette(int zone_index, uint8_t* palette);
 // the identity tables; answers the files read (0-3).
 int load_zone_remaps(int zone_index, const uint8_t* palette);
 // Builds `z.set` from the zone's sprite files in their fixed order, those
-// drawn with the zone's colours remapped to `z.palette` first; a missing
-// file adds nothing. Answers 0 when the combined set cannot be built.
+// drawn with the zone's colours remapped to `z.palette` first. A file that
+// cannot be loaded ends the game with a fatal error naming it (the groups
+// after it would be numbered wrongly); "g_font.spr", kept apart, may be
+// missing. Answers 0 when the combined set cannot be built.
 int load_zone_sprites(zone_resources& z, int zone_index);
 // The level samples, only when the effects volume is not 0; answers the
 // samples loaded.

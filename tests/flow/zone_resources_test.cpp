@@ -11,6 +11,7 @@
 #include "fixtures/wav_writer.h"
 #include "fixtures/xrf_writer.h"
 #include "flow/level_music.h"
+#include "tests/kit/fatal_trap.h"
 #include "platform/host/headless.h"
 #include "winlib/music.h"
 #include "winlib/palette.h"
@@ -111,31 +112,66 @@ TEST_F(ZoneResources, DarkIndexIsTheFirstGreyOffEntryZero) {
   winlib::palette_range = saved;
 }
 
+// The nine sprite files of zone `zone_digits`, each of its own size, in the
+// order they are appended; "table.spr" holds two groups.
+std::vector<fixtures::arc_member> zone_sprite_members(const std::string& zone_digits) {
+  return {{"table.spr", sprite_file(3, {0, 2, 3})},  {"cells" + zone_digits + ".spr", sprite_file(5, {})},
+          {"men.spr", sprite_file(4, {})},          {"items.spr", sprite_file(6, {0, 4, 6})},
+          {"items.shd", sprite_file(2, {})},        {"help.spr", sprite_file(7, {})},
+          {"bgnd" + zone_digits + ".spr", sprite_file(1, {})}, {"f7s.spr", sprite_file(8, {})},
+          {"f7s.shd", sprite_file(9, {})}};
+}
+
 TEST_F(ZoneResources, SpriteFilesAppendInOrderAfterTheRunTimeMasks) {
-  open_archive({{"table.spr", sprite_file(3, {0, 2, 3})},
-                {"cells03.spr", sprite_file(5, {})},
-                {"f7s.shd", sprite_file(1, {})},
-                {"cells01.spr", sprite_file(7, {})},   // another zone's: not read
-                {"g_font.spr", sprite_file(4, {})}});
+  std::vector<fixtures::arc_member> members = zone_sprite_members("03");
+  members.push_back({"cells01.spr", sprite_file(11, {})});   // another zone's: not read
+  members.push_back({"g_font.spr", sprite_file(4, {})});
+  open_archive(members);
   flow::zone_resources z;
   ASSERT_EQ(flow::load_zone_sprites(z, 2), 1);
-  EXPECT_EQ(z.set.count(), 32 + 3 + 5 + 1);
-  ASSERT_GE(z.set.group_count(), 5);
-  // Group 0 the run-time masks, 1-2 "table.spr", 3 the cells, 4 "f7s.shd".
-  EXPECT_EQ(z.set.groups[0], 0);
-  EXPECT_EQ(z.set.groups[1], 32);
-  EXPECT_EQ(z.set.groups[2], 34);
-  EXPECT_EQ(z.set.groups[3], 35);
-  EXPECT_EQ(z.set.groups[4], 40);
+  EXPECT_EQ(z.set.count(), 32 + 3 + 5 + 4 + 6 + 2 + 7 + 1 + 8 + 9);
+  // Group 0 the run-time masks, 1-2 "table.spr", 3 the cells, 4 the figures,
+  // 5-6 "items.spr", then one group a file.
+  const std::vector<uint16_t> firsts = {0, 32, 34, 35, 40, 44, 48, 50, 52, 59, 60, 68, 77};
+  EXPECT_EQ(z.set.groups, firsts);
   EXPECT_EQ(z.font.count(), 4);
+}
+
+TEST_F(ZoneResources, ASpriteFileThatDoesNotLoadEndsTheGameNamingIt) {
+  const std::vector<fixtures::arc_member> all = zone_sprite_members("02");
+  for (size_t missing = 0; missing < all.size(); ++missing) {
+    std::vector<fixtures::arc_member> members = all;
+    const std::string name = members[missing].name;
+    members[missing].name = "other.spr";
+    data::arc_close(archive);
+    open_archive(members);
+    flow::zone_resources z;
+    EXPECT_WORLD_FATAL(flow::load_zone_sprites(z, 1), "unable to load sprite file '" + name + "'");
+  }
+  // A damaged file is refused as a missing one is.
+  std::vector<fixtures::arc_member> members = all;
+  members[2].data.resize(20);
+  data::arc_close(archive);
+  open_archive(members);
+  flow::zone_resources z;
+  EXPECT_WORLD_FATAL(flow::load_zone_sprites(z, 1), "unable to load sprite file 'men.spr'");
+  // Without "g_font.spr" the combined set is whole and the font empty.
+  data::arc_close(archive);
+  open_archive(all);
+  ASSERT_EQ(flow::load_zone_sprites(z, 1), 1);
+  EXPECT_EQ(z.set.group_count(), 12);
+  EXPECT_FALSE(z.font.valid());
 }
 
 TEST_F(ZoneResources, ZoneStartSetsTheOccupationFlagsAndLoadsInOrder) {
   std::vector<fixtures::remap_bytes> pal(32, fixtures::shifted_remap(0));
   pal[0][4] = 255;
-  open_archive({{"pal05.pcx", fixtures::pcx_write8(2, 2, bytes(4, 1), zone_palette())},
-                {"pal05.xrf", fixtures::xrf_file(pal)},
-                {"cells05.spr", sprite_file(2, {})}});
+  std::vector<fixtures::arc_member> members = zone_sprite_members("05");
+  members.push_back({"pal05.pcx", fixtures::pcx_write8(2, 2, bytes(4, 1), zone_palette())});
+  members.push_back({"pal05.xrf", fixtures::xrf_file(pal)});
+  members.push_back({"cells01.spr", sprite_file(2, {})});
+  members.push_back({"bgnd01.spr", sprite_file(1, {})});
+  open_archive(members);
   flow::zone_resources z;
   flow::load_zone(z, 4, 0);
   EXPECT_EQ(world::cell_flags[236], 0x80020u);
@@ -143,7 +179,7 @@ TEST_F(ZoneResources, ZoneStartSetsTheOccupationFlagsAndLoadsInOrder) {
   EXPECT_EQ(world::cell_flags[255], 0x30u);
   EXPECT_EQ(z.palette[3 * 200], 250);
   EXPECT_EQ(world::zone_remaps.pal[0][4], 200);   // remapped with the loaded palette
-  EXPECT_EQ(z.set.count(), 32 + 2);
+  EXPECT_EQ(z.set.count(), 32 + 45);
   EXPECT_EQ(world::samples_loaded(), 0);
   flow::load_zone(z, 0, 0);
   EXPECT_EQ(world::cell_flags[251], 0x2012u);
