@@ -17,10 +17,12 @@ function(korva_library name)
 endfunction()
 
 # korva_program(name [DEPS targets...]): a program from every .cpp of the folder.
+# Every program is placed in <build>/bin/, beside the sample data it reads.
 function(korva_program name)
   cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${K_DEPS})
 endfunction()
