@@ -60,9 +60,10 @@ void canvas::ellipse(int cx, int cy, int rx, int ry, uint8_t c) {
     put(cx, cy, c);
     return;
   }
+  const int64_t rx2 = int64_t(rx) * rx, ry2 = int64_t(ry) * ry;
   for (int v = -ry; v <= ry; ++v)
     for (int u = -rx; u <= rx; ++u)
-      if (u * u * ry * ry + v * v * rx * rx <= rx * rx * ry * ry + (rx * ry)) put(cx + u, cy + v, c);
+      if (int64_t(u) * u * ry2 + int64_t(v) * v * rx2 <= rx2 * ry2 + int64_t(rx) * ry) put(cx + u, cy + v, c);
 }
 
 void canvas::ring(int cx, int cy, int r, uint8_t c) {

@@ -67,6 +67,49 @@ void pipe_piece(canvas& c, int piece, double fill, int from, int offset_y = 0) {
   }
 }
 
+// The backdrop ornaments (variants 0-7, each zone in its own colours) and the
+// spot a charm aims at (variant 8).
+void scenery_piece(canvas& c, int v, int zone) {
+  switch (v) {
+    case 0:   // a torch
+      c.rect(9, 10, 2, 10, ink(brown, 8));
+      c.blit(flame_shape(zone, 6).image, 5, 0);
+      break;
+    case 1:   // leaves
+      for (int i = 0; i < 6; ++i) c.ellipse(4 + (i * 7) % 13, 4 + (i * 5) % 16, 3, 2, ink(green, 7 + i % 4));
+      break;
+    case 2:   // crystals
+      c.triangle(4, 23, 10, 23, 7, 8, ink(cyan, 12));
+      c.triangle(10, 23, 16, 23, 13, 12, ink(cyan, 9));
+      break;
+    case 3:   // a window box of flowers
+      c.rect(2, 16, 16, 6, ink(brown, 8));
+      for (int x = 4; x < 17; x += 4) c.disc(x, 14, 2, ink(x % 8 ? red : gold, 12));
+      break;
+    case 4:   // a banner
+      c.rect(5, 0, 10, 18, ink(scenery, 10));
+      c.triangle(5, 18, 15, 18, 10, 23, ink(scenery, 10));
+      break;
+    case 5:   // a chain
+      for (int y = 0; y < cell_h; y += 5) c.ring(10, y + 2, 2, ink(grey, 10));
+      break;
+    case 6:   // an arched window
+      c.ellipse(10, 8, 6, 6, ink(sky, 4));
+      c.rect(4, 8, 13, 14, ink(sky, 4));
+      c.rect(9, 2, 2, 20, ink(stone, 8));
+      break;
+    case 7:   // a shield
+      c.ellipse(10, 10, 7, 8, ink(accent, 10));
+      c.triangle(3, 12, 17, 12, 10, 22, ink(accent, 10));
+      c.rect(9, 3, 2, 16, ink(gold, 13));
+      break;
+    default:  // a rune where a charm may build
+      c.ring(10, 14, 6, ink(purple, 11));
+      c.ring(10, 14, 3, ink(purple, 13));
+      break;
+  }
+}
+
 mask_art cell_picture(const cell_code& code, int zone) {
   canvas c(cell_w, cell_h);
   const int v = code.variant;
@@ -102,13 +145,16 @@ mask_art cell_picture(const cell_code& code, int zone) {
       else c.triangle(6, 16, 14, 16, 10, 10, ink(gold, 13));
       break;
     case cell_look::lift_shaft:
+      // Where the lift's column crosses a platform: a grating to walk on
+      // between the guide rails.
       c.rect(0, 0, 2, cell_h, ink(grey, 9));
       c.rect(18, 0, 2, cell_h, ink(grey, 9));
-      for (int y = 2; y < cell_h; y += 8) {
+      c.rect(2, 0, 16, 4, ink(grey, 7));
+      for (int x = 3; x < 18; x += 3) c.rect(x, 1, 1, 2, ink(grey, 3));
+      for (int y = 6; y < cell_h; y += 8) {
         c.put(1, y, ink(grey, 14));
         c.put(18, y, ink(grey, 14));
       }
-      if (v % 2) c.rect(2, cell_h - 2, 16, 2, ink(grey, 6));
       break;
     case cell_look::exit:
       c.rect(1, 0, 18, cell_h, ink(gold, 8));
@@ -116,45 +162,43 @@ mask_art cell_picture(const cell_code& code, int zone) {
       c.rect(8, 6, 4, 4, ink(green, 12));
       break;
     case cell_look::house_front:
-      c.fill(ink(scenery, 10 - v % 2));
+      // Variants: 0 and 1 the roof's left and right slopes, 2 a wall,
+      // 3 a window, 4 the door.
+      if (v <= 1) {
+        c.triangle(v == 0 ? cell_w - 1 : 0, 0, v == 0 ? 0 : cell_w - 1, cell_h - 1, v == 0 ? cell_w - 1 : 0,
+                   cell_h - 1, ink(red, 8));
+        for (int y = 4; y < cell_h; y += 5)
+          for (int x = 0; x < cell_w; ++x)
+            if (c.at(x, y)) c.put(x, y, ink(red, 5));
+        break;
+      }
+      c.fill(ink(scenery, 10));
       for (int y = 5; y < cell_h; y += 6) c.rect(0, y, cell_w, 1, ink(scenery, 6));
-      switch (v % 4) {
-        case 1: c.rect(5, 6, 10, 9, ink(gold, 13)); c.frame(5, 6, 10, 9, ink(brown, 5)); break;
-        case 2: c.rect(5, 4, 10, 20, ink(brown, 7)); c.put(12, 14, ink(gold, 14)); break;
-        case 3: c.fill(0); c.triangle(0, cell_h - 1, 19, cell_h - 1, 10, 2, ink(red, 8)); break;
-        default: break;
+      if (v == 3) {
+        c.rect(5, 6, 10, 9, ink(gold, 13));
+        c.frame(5, 6, 10, 9, ink(brown, 5));
+        c.rect(9, 6, 2, 9, ink(brown, 5));
+      } else if (v == 4) {
+        c.rect(5, 4, 10, 20, ink(brown, 7));
+        c.frame(5, 4, 10, 20, ink(brown, 4));
+        c.put(12, 14, ink(gold, 14));
       }
       break;
     case cell_look::house_inside:
-      c.fill(ink(brown, 5 + v % 2));
+      // Variant 1 reaches through a wall: its side posts show it.
+      c.fill(ink(brown, 5));
       c.rect(0, 0, cell_w, 2, ink(brown, 9));
-      c.rect(9, 0, 2, cell_h, ink(brown, 8));
+      c.rect(9, 2, 2, cell_h - 2, ink(brown, 7));
+      if (v == 1) {
+        c.rect(0, 0, 3, cell_h, ink(stone, 9));
+        c.rect(17, 0, 3, cell_h, ink(stone, 9));
+      }
       break;
     case cell_look::pipe:
       pipe_piece(c, v % 6, 0, 0);
       break;
     case cell_look::scenery:
-      switch ((zone + v) % 5) {
-        case 0:   // a torch
-          c.rect(9, 10, 2, 10, ink(brown, 8));
-          c.blit(flame_shape(v, 6).image, 5, 0);
-          break;
-        case 1:   // leaves
-          for (int i = 0; i < 6; ++i) c.ellipse(4 + (i * 7) % 13, 4 + (i * 5) % 16, 3, 2, ink(scenery, 9 + i % 4));
-          break;
-        case 2:   // crystals
-          c.triangle(4, 23, 10, 23, 7, 8, ink(scenery, 12));
-          c.triangle(10, 23, 16, 23, 13, 12, ink(scenery, 10));
-          break;
-        case 3:   // a window box of flowers
-          c.rect(2, 16, 16, 6, ink(brown, 8));
-          for (int x = 4; x < 17; x += 4) c.disc(x, 14, 2, ink(x % 8 ? red : gold, 12));
-          break;
-        default:  // a banner
-          c.rect(5, 0, 10, 18, ink(accent, 10));
-          c.triangle(5, 18, 15, 18, 10, 23, ink(accent, 10));
-          break;
-      }
+      scenery_piece(c, v, zone);
       break;
   }
   return in_cell(c);

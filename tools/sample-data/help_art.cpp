@@ -28,7 +28,8 @@ mask_art cell_shadow(int size) {
 // The window of the password and game-over scenes: the level shows through
 // it lightly shaded, with a darker rim.
 mask_art scene_window() {
-  constexpr int hx = 240, hy = 160;
+  // It shows the scene levels' columns 8-29 and rows 5-19 whole.
+  constexpr int hx = 240, hy = 200;
   canvas c(2 * hx, 2 * hy);
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x) {

@@ -5,7 +5,7 @@
 #include "sample_folder.h"
 #include "sprite_check.h"
 
-#include "flow/zone_resources.h"
+#include "flow/win/zone_resources.h"
 #include "tests/kit/fatal_trap.h"
 #include "winlib/text.h"
 
@@ -195,6 +195,26 @@ TEST_F(SampleSprites, EachZoneBuildsTheCombinedSetTheGameCountsOn) {
       EXPECT_EQ(back.hot_y, 0);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleSprites, TheScenesWindowShowsTheWholeSceneAroundTheScreensMiddle) {
+  sample_test::open_archives open({"vmdemo.dta"});
+  winlib::spriteset help;
+  ASSERT_TRUE(sample_test::load_set(help, "help.spr"));
+  const winlib::spritemask& w = help.masks[8];
+  EXPECT_EQ(w.hot_x * 2, w.width);
+  EXPECT_EQ(w.hot_y * 2, w.height);
+  EXPECT_LE(w.hot_y, 240);
+  // Drawn at (400, 300): the scene levels keep their objects in columns
+  // 8-29 and rows 5-19 (x 180-620, y 108-468).
+  EXPECT_LE(400 - w.hot_x, 180);
+  EXPECT_GE(400 + w.hot_x, 620);
+  EXPECT_LE(300 - w.hot_y, 108);
+  EXPECT_GE(300 + w.hot_y, 468);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(SampleTexts, TheGamesShareOneListOfLanguageTexts) {
   check_formats(windows, {{43, {"third"}}, {84, {"Gombalo"}}, {85, {"Gombalo"}}, {88, {5500}}, {90, {""}},
                           {97, {"The Castle"}}});
   // The table loads the way the game loads it.
-  data::text_table table;
+  common::text_table table;
   ASSERT_TRUE(data::load_lang(table, path("lang_w.lzt").c_str()));
   EXPECT_STREQ(table.text[1], "Password");
   EXPECT_STREQ(table.text[108], "Ok");
