@@ -20,7 +20,9 @@ struct input_state {
 };
 
 input_state& state() {
-  static input_state s;
+  // Never destroyed: the host's stop at exit may run after the program's
+  // statics are gone, and it still needs this.
+  static input_state& s = *new input_state;
   return s;
 }
 

@@ -39,6 +39,8 @@ bool choose(backend& out, std::string& err) {
   return true;
 }
 
+void stop_at_exit();
+
 }  // namespace
 
 bool init() {
@@ -53,6 +55,8 @@ bool init() {
     start_ok = candidate.start(error);
     if (start_ok) ops = &candidate;
   }
+  static bool at_exit = false;
+  if (start_ok && !at_exit) at_exit = std::atexit(stop_at_exit) == 0;
   return start_ok;
 }
 
@@ -112,6 +116,17 @@ void audio_unlock() { ops->audio_unlock(); }
 void program_ending() {
   if (current_backend() == backend::headless) detail::headless_program_ending();
 }
+
+namespace {
+
+// A program that ends without shutdown() still stops the back end (and joins
+// its threads) at exit: what the run records is finished first.
+void stop_at_exit() {
+  program_ending();
+  shutdown();
+}
+
+}  // namespace
 
 namespace detail {
 

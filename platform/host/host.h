@@ -26,6 +26,8 @@ enum class backend { headless, sdl };
 // Starts the back end once; later calls return the same answer. Returns false
 // only when the chosen back end cannot start (the reason in last_error()).
 bool init();
+// Stops the back end: its threads are joined and its windows and devices
+// closed. Runs at exit too, when the program has not called it.
 void shutdown();
 // Which back end runs is for the host itself and for tests; the stand-ins
 // above it ask the seam for an operation instead.

@@ -11,7 +11,9 @@
 namespace host::headless::detail {
 
 state& st() {
-  static state s;
+  // Never destroyed: the host's stop at exit may run after the program's
+  // statics are gone, and it still needs this.
+  static state& s = *new state;
   return s;
 }
 

@@ -28,8 +28,10 @@ struct timer_thread {
   bool quit = false;
 };
 
+// Never destroyed, so no destructor meets the thread: the host's stop joins
+// it, at exit at the latest.
 timer_thread& timers() {
-  static timer_thread t;
+  static timer_thread& t = *new timer_thread;
   return t;
 }
 
@@ -105,7 +107,10 @@ void stop_timers() {
     t.quit = true;
     t.changed.notify_all();
   }
-  if (t.thread.joinable()) t.thread.join();
+  // A program may end from inside a timer callback: that thread cannot wait
+  // for itself, and it ends with the program.
+  if (t.thread.get_id() == std::this_thread::get_id()) t.thread.detach();
+  else if (t.thread.joinable()) t.thread.join();
   std::lock_guard lock(t.m);
   host::detail::timers_clear(t.table);
 }

@@ -53,7 +53,9 @@ void with_window(display_id id, F change) {
 }  // namespace
 
 displays& disp() {
-  static displays d;
+  // Never destroyed: the host's stop at exit may run after the program's
+  // statics are gone, and it still needs this.
+  static displays& d = *new displays;
   return d;
 }
 

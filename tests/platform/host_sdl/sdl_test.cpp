@@ -50,12 +50,12 @@ host::event next_event() {
   return e;
 }
 
-TEST(sdl_host, shows_frames_through_the_palette) {
+TEST(SdlHost, ShowsFramesThroughThePalette) {
   present_checks::palette_change_recolours(window_pixels);
   present_checks::rectangles_present_only_their_area(window_pixels);
 }
 
-TEST(sdl_host, window_follows_its_scale) {
+TEST(SdlHost, WindowFollowsItsScale) {
   host::display_desc d;
   d.title = "scaled";
   d.width = 20;
@@ -78,7 +78,7 @@ TEST(sdl_host, window_follows_its_scale) {
   host::display_close(id);
 }
 
-TEST(sdl_host, delivers_keys_text_and_window_events) {
+TEST(SdlHost, DeliversKeysTextAndWindowEvents) {
   host::display_desc d;
   host::display_id id = host::display_open(d);
   ASSERT_NE(id, 0);
@@ -113,7 +113,7 @@ TEST(sdl_host, delivers_keys_text_and_window_events) {
   host::display_close(id);
 }
 
-TEST(sdl_host, wake_ends_a_wait_for_events) {
+TEST(SdlHost, WakeEndsAWaitForEvents) {
   std::thread waker([] { host::wake(); });
   waker.join();
   uint64_t before = host::now_us();
@@ -121,7 +121,7 @@ TEST(sdl_host, wake_ends_a_wait_for_events) {
   EXPECT_LT(host::now_us() - before, 20'000'000u) << "wait_event ignored wake()";
 }
 
-TEST(sdl_host, timers_run_on_the_timer_thread_and_stop) {
+TEST(SdlHost, TimersRunOnTheTimerThreadAndStop) {
   std::atomic<int> count{0};
   std::atomic<bool> inside{false};
   host::timer_id self = 0;
@@ -153,7 +153,7 @@ TEST(sdl_host, timers_run_on_the_timer_thread_and_stop) {
   releaser.join();
 }
 
-TEST(sdl_host, waits_for_the_next_refresh) {
+TEST(SdlHost, WaitsForTheNextRefresh) {
   // Real time: the wait ends within a refresh period of a slow display,
   // with room for a loaded machine.
   for (int i = 0; i < 3; ++i) {
@@ -165,7 +165,27 @@ TEST(sdl_host, waits_for_the_next_refresh) {
   }
 }
 
-TEST(sdl_host, opens_an_audio_device_that_pulls_the_callback) {
+// A program that ends while the timer thread runs, or from inside one of
+// its callbacks, ends with its own exit code: the thread is stopped at
+// exit, not found still running by a static destructor.
+TEST(SdlHostDeathTest, ProgramsEndCleanlyWhileTimersRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::timer_start(1000, true, [] {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        host::timer_start(1000, false, [] { std::exit(3); });
+        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      },
+      testing::ExitedWithCode(3), "");
+}
+
+TEST(SdlHost, OpensAnAudioDeviceThatPullsTheCallback) {
   std::atomic<int> calls{0};
   host::audio_format want{22050, 2, host::sample_format::s16, 512}, got;
   ASSERT_TRUE(host::audio_open(
