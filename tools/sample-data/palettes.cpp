@@ -86,9 +86,10 @@ rgb colour_of(const palette& p, int index) {
 
 uint8_t nearest_entry(const palette& p, rgb c, int first, int last) {
   int best = first, best_distance = -1;
-  for (int i = first; i <= last; ++i) {
-    const rgb e = colour_of(p, i);
-    const int d = (e.r - c.r) * (e.r - c.r) + (e.g - c.g) * (e.g - c.g) + (e.b - c.b) * (e.b - c.b);
+  const uint8_t* e = p.data() + 3 * first;
+  for (int i = first; i <= last; ++i, e += 3) {
+    const int dr = e[0] - c.r, dg = e[1] - c.g, db = e[2] - c.b;
+    const int d = dr * dr + dg * dg + db * db;
     if (best_distance < 0 || d < best_distance) {
       best = i;
       best_distance = d;

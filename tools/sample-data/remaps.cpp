@@ -1,6 +1,8 @@
 #include "tools/sample-data/remaps.h"
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 namespace sample {
 namespace {
@@ -8,9 +10,18 @@ namespace {
 fixtures::bytes tables(const palette& p, int count, const std::function<rgb(rgb, int)>& change) {
   fixtures::bytes out;
   out.reserve(256 * static_cast<size_t>(count));
+  // Many changed colours recur (the darkest tables meet in black), so each
+  // colour is searched once.
+  std::unordered_map<uint32_t, uint8_t> found;
   for (int t = 0; t < count; ++t) {
     out.push_back(0);
-    for (int i = 1; i < 256; ++i) out.push_back(nearest_entry(p, change(colour_of(p, i), t)));
+    for (int i = 1; i < 256; ++i) {
+      const rgb c = change(colour_of(p, i), t);
+      const uint32_t key = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
+      auto it = found.find(key);
+      if (it == found.end()) it = found.emplace(key, nearest_entry(p, c)).first;
+      out.push_back(it->second);
+    }
   }
   return out;
 }

@@ -89,16 +89,14 @@ members zone_content(const shared_parts& parts) {
   return m;
 }
 
-members windows_game(const shared_parts& parts) {
-  members m = zone_content(parts);
+members windows_game(members m) {
   add(m, "vmlaunch.pic", launcher_picture());
   add(m, "vmlaunch.spr", launcher_sprites());
   add(m, "f7s1.spr", font_file(font_kind::launcher));
   return m;
 }
 
-members dos_game(const shared_parts& parts) {
-  members m = zone_content(parts);
+members dos_game(members m) {
   add(m, "kklogo.pcx", logo_picture());
   return m;
 }
@@ -169,8 +167,9 @@ file_list sample_files() {
   files.push_back({"korva.nfo", info_file()});
   files.push_back({"font.spr", font_file(font_kind::shell)});
   files.push_back({"setup.cfg", setup_file()});
-  files.push_back({"vmdemo.dta", fixtures::arc_build(windows_game(parts))});
-  files.push_back({"vmdata.dta", fixtures::arc_build(dos_game(parts))});
+  const members zones = zone_content(parts);
+  files.push_back({"vmdemo.dta", fixtures::arc_build(windows_game(zones))});
+  files.push_back({"vmdata.dta", fixtures::arc_build(dos_game(zones))});
   files.push_back({"vmintro.dta", fixtures::arc_build(intro_archive())});
   files.push_back({"vmmap.dta", fixtures::arc_build(map_archive(parts))});
   files.push_back({"vmsetup.dta", fixtures::arc_build(setup_archive())});

@@ -161,8 +161,8 @@ mask_art door_shape(int variant, int frame) {
 
 mask_art exit_door_shape(int frame) {
   canvas c(24, 34);
-  c.ellipse(12, 10, 11, 10, ink(stone, 6));
-  c.rect(1, 10, 23, 24, ink(stone, 6));
+  c.ellipse(12, 10, 11, 10, ink(grey, 6));
+  c.rect(1, 10, 23, 24, ink(grey, 6));
   c.ellipse(12, 11, 9, 9, ink(gold, 14));
   c.rect(3, 11, 19, 23, ink(gold, 14));
   // Two leaves drawing apart over the glow.
@@ -308,9 +308,9 @@ mask_art ground_ambient_shape(int frame) {
   canvas c(20, 12);
   for (int i = 0; i < 4; ++i) {
     const int x = 2 + i * 5, h = 2 + (frame + i * 2) % 6;
-    c.line(x, 11, x + (i % 2 ? 1 : -1), 11 - h, ink(scenery, 12 - i));
+    c.line(x, 11, x + (i % 2 ? 1 : -1), 11 - h, ink(green, 12 - i));
   }
-  c.disc(10 + frame % 3, 9, 1, ink(accent, 13));
+  c.disc(10 + frame % 3, 9, 1, ink(gold, 13));
   return standing(c);
 }
 

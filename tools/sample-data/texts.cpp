@@ -194,7 +194,8 @@ fixtures::bytes info_file() {
       "builds the game, so that every program of Korvessa can start and a\r\n"
       "player can try each of the five zones. The pictures are placeholders.\r\n"
       "\r\n"
-      "Keys: the arrow keys walk and climb, Ctrl fires; Esc pauses the game.\r\n";
+      "Keys: player one walks and climbs with the arrow keys and acts with Ctrl,\r\n"
+      "player two with W, A, S, D and Alt. Esc opens the pause menu.\r\n";
   return fixtures::bytes(text.begin(), text.end());
 }
 

@@ -218,3 +218,36 @@ TEST_F(SampleSprites, TheScenesWindowShowsTheWholeSceneAroundTheScreensMiddle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixels of a set in [first, last) that fall outside [low, high].
+int pixels_outside(const winlib::spriteset& set, int first, int last, int low, int high) {
+  int n = 0;
+  for (int i = first; i < last; ++i)
+    for (uint8_t p : sample_test::mask_pixels(set.masks[static_cast<size_t>(i)]))
+      n += p && (p < low || p > high) ? 1 : 0;
+  return n;
+}
+
+TEST_F(SampleSprites, SharedSetsKeepToTheSharedColoursAndOnlyLiquidTakesTheLiquidEntries) {
+  sample_test::open_archives open({"vmdemo.dta"});
+  // The sets every zone remaps keep to the ramps all zone palettes share
+  // (entries 1-159), so they look the same in every zone.
+  for (const char* member : {"table.spr", "men.spr", "items.spr", "f7s.spr", "g_font.spr"}) {
+    winlib::spriteset set;
+    ASSERT_TRUE(sample_test::load_set(set, member));
+    EXPECT_EQ(pixels_outside(set, 0, set.count(), 1, 159), 0) << member;
+  }
+  // In the fifth zone entries 252-254 are the pipes' liquid, recoloured by
+  // flow: only the pictures of liquid use them.
+  winlib::spriteset cells;
+  ASSERT_TRUE(sample_test::load_set(cells, "cells05.spr"));
+  const int mech = cells.groups[1];
+  EXPECT_EQ(pixels_outside(cells, 0, mech + 33, 1, 251), 0);
+  EXPECT_EQ(pixels_outside(cells, mech + 75, mech + 80, 1, 251), 0) << "the vents";
+  EXPECT_GT(pixels_outside(cells, mech + 33, mech + 75, 1, 251), 0) << "the pipes carry liquid";
+  EXPECT_GT(pixels_outside(cells, mech + 80, mech + 133, 1, 251), 0) << "streams and tanks";
+}
+
+}  // namespace
