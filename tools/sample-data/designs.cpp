@@ -18,7 +18,15 @@ const design_entry designs[design_count] = {
     {"bridge builder", draw_bridge_builder},
     {"sphere pit", draw_sphere_pit},
     {"isle crossing", draw_isle_crossing},
+    {"safe houses", draw_safe_houses},
+    {"market", draw_market},
+    {"flood", draw_flood},
+    {"pods", draw_pods},
     {"castle hall", draw_castle_hall},
+    {"forest glade", draw_forest_glade},
+    {"cave hollow", draw_cave_hollow},
+    {"village square", draw_village_square},
+    {"pipe works", draw_pipe_works},
 };
 
 }  // namespace

@@ -20,11 +20,15 @@ enum class design_id : uint8_t {
   bridge_builder,  // forest: a bridge charmed across a deadly drop
   sphere_pit,      // cave: two levers free a sphere that breaks the floor
   isle_crossing,   // cave: a floating isle, a rotator's arms as a bridge
+  safe_houses,     // village: houses lead through walls past a patroller
+  market,          // village: a block sent through a transport fills a pit
+  flood,           // pipes: liquid turned onto a flame that bars the way
+  pods,            // pipes: liquid drowns a ghost and hatches a captive pod
   // scenes (no players)
-  castle_hall,
+  castle_hall, forest_glade, cave_hollow, village_square, pipe_works,
 };
-constexpr int play_designs = 6;
-constexpr int design_count = 7;
+constexpr int play_designs = 10;
+constexpr int design_count = 15;
 
 bool is_scene(design_id d);
 const char* design_name(design_id d);

@@ -6,6 +6,7 @@
 #include "tools/sample-data/designs.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace sample {
 
@@ -64,6 +65,23 @@ void draw_frame(drawn_level& l);
 void draw_row(drawn_level& l, int row, int x0, int x1, uint8_t code = cells::ground);
 // Layer-A cells of a column from row y0 down to row y1.
 void draw_column(drawn_level& l, int x, int y0, int y1, uint8_t code = cells::wall);
+
+// The players' start: player one at (x, y), player two (in "2" files) a
+// cell to its left.
+void place_players(drawn_level& l, int players, int x, int y);
+
+// The order block of captive `instance` (code 16, pods included): it walks
+// along its row toward exit door 0 at column `door` and leaves through it.
+void captive_to_door(drawn_level& l, int instance, int from_x, int door);
+// A captive caged at (x, row) behind a padlock of the variation's colour,
+// its exit door at column `door` of the same row, and its order block.
+void caged_captive(drawn_level& l, const variation& v, int x, int row, int door, int instance = 0);
+
+// A house front `width` x `height` cells stored below the level area from
+// `first_row`: a roof, then walls with windows and a door at each of the
+// `doors` columns (counted from its left) on its lowest row. The house
+// cover placed at the front's top-left level cell lays it over the rooms.
+void draw_house_front(drawn_level& l, int first_row, int width, int height, std::initializer_list<int> doors);
 
 // Backdrop ornaments on empty cells with nothing placed on them, a few a
 // row, different for each variation.

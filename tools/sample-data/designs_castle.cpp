@@ -18,21 +18,17 @@ drawn_level draw_first_gate(const variation& v, int players) {
   l.map.cell(19, 21, cells::lower_stop).cell(19, 14, cells::shaft).cell(19, 13, cells::upper_stop);
   l.map.cell(35, 13, cells::exit);
 
-  l.map.object(3, 21, o::player_one);
-  if (players == 2) l.map.object(2, 21, o::player_two);
+  place_players(l, players, 3, 21);
   l.map.object(8, 21, uint8_t(o::key + v.colour));
   l.map.object(12, 21, o::lever);
   l.map.object(12, 19, o::hand(v.index, 3));
   l.map.object(19, 13, o::lift);
   l.map.object(23, 13, uint8_t(o::bonus + v.index % 3));
-  l.map.object(26, 14, uint8_t(o::padlock + v.colour));
-  l.map.object(26, 13, o::captive);
-  l.map.object(33, 13, o::exit_door);
 
   l.orders.time(180 + v.extra_time);
   l.orders.block(scripts::lift, {0}, {"LiftMan"});
   l.orders.block(scripts::lever, {0}, {"MoveLift 0"});
-  l.orders.block(scripts::captive, {0}, {"<CellOut 0 0", "Walk 2", ">", "Walk 1", "Pause 200"});
+  caged_captive(l, v, 26, 13, 33);
   scatter_scenery(l, design_id::first_gate, v);
   return l;
 }
@@ -49,8 +45,7 @@ drawn_level draw_portcullis(const variation& v, int players) {
   draw_row(l, 17, 15, 19);
   l.map.cell(35, 16, cells::exit);
 
-  l.map.object(3, 21, o::player_one);
-  if (players == 2) l.map.object(2, 21, o::player_two);
+  place_players(l, players, 3, 21);
   l.map.object(6, 21, o::push_block);
   l.map.object(10, 22, o::switcher);
   l.map.object(14, 21, o::heavy_door);
@@ -59,13 +54,10 @@ drawn_level draw_portcullis(const variation& v, int players) {
   l.map.object(16, 16, o::decoration);
   l.map.object(18, 16, o::heavy_door_open);
   l.map.object(10, 19, o::hand(v.index + 1, 3));
-  l.map.object(27, 17, uint8_t(o::padlock + v.colour));
-  l.map.object(27, 16, o::captive);
-  l.map.object(33, 16, o::exit_door);
 
   l.orders.time(200 + v.extra_time);
   l.orders.block(scripts::switcher, {0}, {"HeavyDoor 0", "Nop"});
-  l.orders.block(scripts::captive, {0}, {"<CellOut 0 0", "Walk 2", ">", "Walk 1", "Pause 200"});
+  caged_captive(l, v, 27, 16, 33);
   scatter_scenery(l, design_id::portcullis, v);
   return l;
 }

@@ -20,22 +20,18 @@ drawn_level draw_sphere_pit(const variation& v, int players) {
   draw_row(l, 18, 15, 20);
   l.map.cell(35, 21, cells::exit);
 
-  l.map.object(3, 13, o::player_one);
-  if (players == 2) l.map.object(2, 13, o::player_two);
+  place_players(l, players, 3, 13);
   l.map.object(6, 13, uint8_t(o::key + v.colour));
   l.map.object(10, 13, o::lever);
   l.map.object(10, 11, o::hand(v.index + 1, 3));
   l.map.object(13, 14, o::loose_block);
   l.map.object(17, 5, o::sphere_hole);
   l.map.object(25, 13, o::lever);
-  l.map.object(28, 22, uint8_t(o::padlock + v.colour));
-  l.map.object(28, 21, o::captive);
-  l.map.object(32, 21, o::exit_door);
 
   l.orders.time(220 + v.extra_time);
   l.orders.block(scripts::lever, {0, 1}, {"OpenHole 0 900"});
   l.orders.block(scripts::sphere_hole, {0}, {"Hand 17 12 3"});
-  l.orders.block(scripts::captive, {0}, {"<CellOut 0 0", "Walk 2", ">", "Walk 1", "Pause 200"});
+  caged_captive(l, v, 28, 21, 32);
   scatter_scenery(l, design_id::sphere_pit, v);
   return l;
 }
@@ -53,8 +49,7 @@ drawn_level draw_isle_crossing(const variation& v, int players) {
   for (int x : {23, 25, 28, 30}) l.map.cell(x, 16, 0);
   l.map.cell(35, 15, cells::exit);
 
-  l.map.object(2, 15, o::player_one);
-  if (players == 2) l.map.object(1, 15, o::player_two);
+  place_players(l, players, 2, 15);
   l.map.object(3, 15, uint8_t(o::key + v.colour));
   l.map.object(5, 16, uint8_t(o::padlock + v.colour));
   l.map.object(5, 15, o::captive);

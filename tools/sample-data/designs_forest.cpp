@@ -6,18 +6,6 @@ namespace sample {
 
 namespace o = objects;
 
-namespace {
-
-// The captive caged at (x, row) walks right to its door at column `door`.
-void caged_captive(drawn_level& l, const variation& v, int x, int row, int door) {
-  l.map.object(x, row + 1, uint8_t(o::padlock + v.colour));
-  l.map.object(x, row, o::captive);
-  l.map.object(door, row, o::exit_door);
-  l.orders.block(scripts::captive, {0}, {"<CellOut 0 0", "Walk 2", ">", "Walk 1", "Pause 200"});
-}
-
-}  // namespace
-
 // A door opening only for those coming from the left bridges a pit on the
 // way to a bunch of balloons below a high ledge; one balloon each carries
 // the players up beside the ledge's wall, over its top, where they let go.
@@ -29,8 +17,7 @@ drawn_level draw_balloon_ledge(const variation& v, int players) {
   draw_row(l, 12, 15, 36);
   l.map.cell(35, 11, cells::exit);
 
-  l.map.object(3, 21, o::player_one);
-  if (players == 2) l.map.object(2, 21, o::player_two);
+  place_players(l, players, 3, 21);
   l.map.object(5, 21, uint8_t(o::key + v.colour));
   l.map.object(8, 21, o::door_from_left);
   l.map.object(12, 19, o::hand(v.index, 2));
@@ -53,8 +40,7 @@ drawn_level draw_bridge_builder(const variation& v, int players) {
   l.map.cell(12, 15, cells::charm_spot);
   l.map.cell(35, 15, cells::exit);
 
-  l.map.object(3, 15, o::player_one);
-  if (players == 2) l.map.object(2, 15, o::player_two);
+  place_players(l, players, 3, 15);
   l.map.object(6, 15, uint8_t(o::bonus + 3));
   l.map.object(9, 15, uint8_t(o::key + v.colour));
   l.map.object(11, 13, o::hand(v.index + 2, 3));

@@ -27,10 +27,10 @@ struct zone_plan {
 };
 constexpr zone_plan plans[zones] = {
     {design_id::first_gate, design_id::portcullis, 1, design_id::castle_hall},
-    {design_id::balloon_ledge, design_id::bridge_builder, 8, design_id::castle_hall},
-    {design_id::sphere_pit, design_id::isle_crossing, 9, design_id::castle_hall},
-    {design_id::first_gate, design_id::portcullis, 3, design_id::castle_hall},
-    {design_id::first_gate, design_id::portcullis, 4, design_id::castle_hall},
+    {design_id::balloon_ledge, design_id::bridge_builder, 8, design_id::forest_glade},
+    {design_id::sphere_pit, design_id::isle_crossing, 9, design_id::cave_hollow},
+    {design_id::safe_houses, design_id::market, 3, design_id::village_square},
+    {design_id::flood, design_id::pods, 4, design_id::pipe_works},
 };
 
 // The design of a play level and which variation of it the level is: the

@@ -118,6 +118,21 @@ TEST(LevelSet, MapsKeepTheRules) {
         }
       }
     }
+    // Every house cover finds its front among the blocks below the level area.
+    int blocks = 0;
+    bool in_block = false;
+    for (int y = 24; y < h; ++y) {
+      bool empty = true;
+      for (int x = 0; x < 36; ++x) empty = empty && layer(0, x, y) == 0;
+      if (!empty && !in_block) ++blocks;
+      in_block = !empty;
+    }
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < w; ++x)
+        if (int code = layer(2, x, y); code >= 82 && code <= 97) {
+          EXPECT_LT(code - 82, blocks) << "house cover at (" << x << "," << y << ") has no front";
+        }
+
     int placed = e.kind == 'l' ? e.players : 0;
     EXPECT_EQ(players[1], placed >= 1 ? 1 : 0);
     EXPECT_EQ(players[2], placed == 2 ? 1 : 0);
@@ -191,6 +206,74 @@ TEST(LevelSet, EveryLevelLoadsRunsAndKeepsItsLimits) {
     }
   }
   world::set_order_report(before);
+}
+
+// The object codes of every level's layer C, by zone.
+std::map<int, std::set<int>> placed_codes() {
+  std::map<int, std::set<int>> out;
+  for (const sample::level_entry& e : sample::level_catalogue()) {
+    const std::vector<uint8_t>& b = set_file(e.name);
+    size_t cells = size_t(b[4] | b[5] << 8) * size_t(b[6] | b[7] << 8);
+    for (size_t i = 0; i < cells; ++i)
+      if (int code = b[32 + 2 * cells + i]) out[code].insert(e.zone_index);
+  }
+  return out;
+}
+
+TEST(LevelSet, EveryObjectCodeOfTheLevelWalkIsPlacedSomewhere) {
+  std::vector<int> codes = {1, 2, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                            30, 31, 32, 33, 35, 36, 37, 38, 48, 54, 55, 122};
+  auto range = [&](int first, int last) {
+    for (int c = first; c <= last; ++c) codes.push_back(c);
+  };
+  range(8, 15);     // keys
+  range(40, 47);    // growing ladders
+  range(50, 53);    // hands of the four styles
+  range(70, 81);
+  range(56, 63);    // padlocks and cages
+  range(64, 69);    // bonuses
+  range(100, 105);  // charges
+  range(82, 97);    // house covers
+  range(106, 109);  // balloons
+  range(110, 113);  // vents
+  range(128, 143);  // tanks
+  std::map<int, std::set<int>> placed = placed_codes();
+  for (int code : codes) EXPECT_TRUE(placed.count(code)) << "object code " << code << " is placed nowhere";
+  for (auto& [code, zones] : placed) {
+    EXPECT_TRUE(std::find(codes.begin(), codes.end(), code) != codes.end()) << "code " << code << " makes nothing";
+    if ((code >= 110 && code <= 113) || code >= 128) {
+      EXPECT_EQ(zones, std::set<int>{4}) << "pipes only run in the fifth zone: code " << code;
+    }
+  }
+}
+
+TEST(LevelSet, FirstLevelsAndLauncherLevelsAreDrawnFromDistinctDesigns) {
+  const char* levels[] = {"01-01", "02-01", "03-01", "04-01", "05-01", "02-09", "03-10", "04-04", "05-05"};
+  std::set<int> designs;
+  std::set<std::vector<uint8_t>> maps;
+  for (const char* level : levels) {
+    std::string n = std::string("l1_") + level + ".lev";
+    auto cat = sample::level_catalogue();
+    auto e = std::find_if(cat.begin(), cat.end(), [&](const sample::level_entry& x) { return x.name == n; });
+    ASSERT_NE(e, cat.end()) << n;
+    EXPECT_TRUE(designs.insert(int(e->design)).second) << n << " repeats " << sample::design_name(e->design);
+    EXPECT_EQ(e->var.index, 0) << n << " is its design's own level";
+    maps.insert(set_file(n));
+  }
+  EXPECT_EQ(maps.size(), std::size(levels));
+}
+
+// A level drawn from a design is won by the design's way through, in every
+// mode (in rivalry both players leave too).
+TEST(LevelSet, EveryPlayLevelIsWonTheWayItsDesignIs) {
+  for (const sample::level_entry& e : sample::level_catalogue()) {
+    if (e.kind != 'l') continue;
+    level_run run(e);
+    ASSERT_TRUE(run.loaded()) << e.name;
+    run.steer(sample::design_solution(e.design, e.players));
+    run.run_to_end(12000);
+    for (int n = 0; n < e.players; ++n) EXPECT_EQ(run.state(n), 2) << run.where();
+  }
 }
 
 TEST(LevelSet, LauncherChoicesAndEachZonesFirstLevelPlaceTheirPlayers) {
