@@ -39,14 +39,12 @@ drawn_level draw_sphere_pit(const variation& v, int players) {
 // A chasm between two high platforms and a floating isle at its near edge.
 // The caged captive, once freed, walks to the lever beside it and pulls it
 // while the players wait on the isle, which carries them across. Beyond, a
-// lever turns a rotator's arms down into a bridge; a second rotator already
-// lies flat across the last gap.
+// lever opens the heavy door before the exit.
 drawn_level draw_isle_crossing(const variation& v, int players) {
   drawn_level l;
   draw_frame(l);
   draw_row(l, 16, 1, 9);
   draw_row(l, 16, 20, 36);
-  for (int x : {23, 25, 28, 30}) l.map.cell(x, 16, 0);
   l.map.cell(35, 15, cells::exit);
 
   place_players(l, players, 2, 15);
@@ -57,12 +55,11 @@ drawn_level draw_isle_crossing(const variation& v, int players) {
   l.map.object(10, 16, o::isle);
   l.map.object(21, 15, o::lever);
   l.map.object(21, 13, o::hand(v.index + 3, 3));
-  l.map.object(24, 16, o::rotator_upright);
-  l.map.object(29, 16, o::rotator_flat);
+  l.map.object(24, 15, o::heavy_door);
 
   l.orders.time(220 + v.extra_time);
   l.orders.block(scripts::lever, {0}, {"MoveIsle 0"});
-  l.orders.block(scripts::lever, {1}, {"Rotate 0 0"});
+  l.orders.block(scripts::lever, {1}, {"HeavyDoor 0"});
   l.orders.block(scripts::captive, {0}, {"<CellLever 0", "Walk 2", ">", "Pause 100", "PushLever", "Pause 30000"});
   scatter_scenery(l, design_id::isle_crossing, v);
   return l;

@@ -30,13 +30,15 @@ drawn_level draw_balloon_ledge(const variation& v, int players) {
 }
 
 // Two high platforms with a deadly drop between them; the bridge item found
-// on the way lets the player charm a bridge across from the edge, and the
-// captive waits caged beyond it.
+// on the way lets the player charm a bridge across from the edge. Beyond, a
+// lever turns a rotator's arms down into a bridge over a gap; a second
+// rotator already lies flat across the next, and the captive waits caged.
 drawn_level draw_bridge_builder(const variation& v, int players) {
   drawn_level l;
   draw_frame(l);
   draw_row(l, 16, 1, 11);
   draw_row(l, 16, 20, 36);
+  for (int x : {22, 24, 26, 28}) l.map.cell(x, 16, 0);
   l.map.cell(12, 15, cells::charm_spot);
   l.map.cell(35, 15, cells::exit);
 
@@ -45,8 +47,12 @@ drawn_level draw_bridge_builder(const variation& v, int players) {
   l.map.object(9, 15, uint8_t(o::key + v.colour));
   l.map.object(11, 13, o::hand(v.index + 2, 3));
   l.map.object(15, 21, o::snapper);
+  l.map.object(21, 15, o::lever);
+  l.map.object(23, 16, o::rotator_upright);
+  l.map.object(27, 16, o::rotator_flat);
   l.orders.time(200 + v.extra_time);
-  caged_captive(l, v, 26, 15, 31);
+  l.orders.block(scripts::lever, {0}, {"Rotate 0 0"});
+  caged_captive(l, v, 30, 15, 33);
   scatter_scenery(l, design_id::bridge_builder, v);
   return l;
 }

@@ -82,10 +82,12 @@ control_script bridge_builder(const role& r) {
   // The bridge item and the key on the way to the edge; fire at the marked
   // spot beyond it charms the bridge (the first player carries the item),
   // which grows a cell every 21 ticks while the players wait; over it to the
-  // cage.
+  // lever that turns the rotator into a bridge, over both rotators' arms to
+  // the cage.
   control_script charm = r.first ? control_script{{fire, 4}, {none, 32}} : wait(36);
   return control_script{arrive} + walk(right, 8 + r.start_cells, turn) + charm + wait(200) +
-         walk(right, 15, quick_turn) + r.at_cage + wait(150) + walk(right, 9, r.after_cage);
+         walk(right, 10, quick_turn) + r.at_lever + walk(right, 9, turn) + r.at_cage + wait(150) +
+         walk(right, 5, r.after_cage);
 }
 
 control_script sphere_pit(const role& r) {
@@ -101,8 +103,8 @@ control_script sphere_pit(const role& r) {
 control_script isle_crossing(const role& r) {
   // The key and the cage; on to the isle, where the players wait until the
   // freed captive pulls the lever that sends it across; the second lever
-  // turns the rotator's arms into the bridge on the way to the exit. The
-  // cage is still closed when the second player passes it.
+  // opens the heavy door on the way to the exit. The cage is still closed
+  // when the second player passes it.
   return control_script{arrive} + walk(right, 3 + r.start_cells, turn) + r.at_lever + walk(right, 5, turn) +
          wait(300) + walk(right, 3, quick_turn) + r.at_lever + walk(right, 14, turn);
 }

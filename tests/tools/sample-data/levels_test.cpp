@@ -241,9 +241,16 @@ TEST(LevelSet, EveryObjectCodeOfTheLevelWalkIsPlacedSomewhere) {
   for (int code : codes) EXPECT_TRUE(placed.count(code)) << "object code " << code << " is placed nowhere";
   for (auto& [code, zones] : placed) {
     EXPECT_TRUE(std::find(codes.begin(), codes.end(), code) != codes.end()) << "code " << code << " makes nothing";
-    if ((code >= 110 && code <= 113) || code >= 128) {
-      EXPECT_EQ(zones, std::set<int>{4}) << "pipes only run in the fifth zone: code " << code;
-    }
+    // Zones draw their own mechanisms on the same sprite numbers: pipes only
+    // in the fifth zone, sphere holes in the first and third, rotators in the
+    // second and fourth, loose blocks anywhere but the fifth.
+    auto only_in = [&](std::set<int> allowed, const char* what) {
+      for (int z : zones) EXPECT_TRUE(allowed.count(z)) << what << " (code " << code << ") in zone " << z + 1;
+    };
+    if ((code >= 110 && code <= 113) || code >= 128) only_in({4}, "a pipe");
+    if (code == 35) only_in({0, 2}, "a sphere hole");
+    if (code == 54 || code == 55) only_in({1, 3}, "a rotator");
+    if (code == 21) only_in({0, 1, 2, 3}, "a loose block");
   }
 }
 
