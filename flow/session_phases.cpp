@@ -19,6 +19,9 @@ namespace {
 constexpr int32_t end_ticks = 30;
 constexpr int32_t fade_step = 655;   // 16.16 a tick: about 100 ticks in all
 constexpr int32_t message_lifetime = 120;
+// msg_query 0 asks a player out of play whether it left by the exit (1) or
+// died (0), and the session's text whether it has finished showing.
+constexpr intptr_t query_done = 0;
 
 // Fire held on any player's controls: each player's device, or in a network
 // game the controls of both machines.
@@ -59,7 +62,7 @@ void count_players_out(zone_session& s) {
     if (s.player_state[n] != part_playing) continue;
     world::game_object* o = player_object(n);
     if (!o || o->active) continue;
-    if (o->message(world::msg_query, 0) == 0) {
+    if (o->message(world::msg_query, query_done) == 0) {
       s.player_state[n] = part_died;
       auto* p = static_cast<world::player*>(o);
       uint8_t& lives = world::player_progress.lives[p->number & 1];
@@ -149,7 +152,7 @@ void run_phase(zone_session& s, int ticks) {
     case phase_game_over: scene_frame(s, ticks); break;
     case phase_ending:
       ending_updates(s, ticks);
-      if (world::game_object* o = message_object(s); o && o->message(world::msg_query, 0) != 0)
+      if (world::game_object* o = message_object(s); o && o->message(world::msg_query, query_done) != 0)
         begin_fade_out(s);
       break;
     case phase_fading: fading_frame(s, ticks); break;

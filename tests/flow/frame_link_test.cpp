@@ -180,6 +180,23 @@ TEST_F(FrameLink, ControlBytesFromThePeerAreMasked) {
   EXPECT_EQ(ticks, 9);
 }
 
+TEST_F(FrameLink, AHeaderTextFillsOnlyTheNameItIsMeantToHold) {
+  text_store[84] = "%s sends %n%s%x:";
+  text_index[84] = text_store[84].c_str();
+  const auto& k = flow::policy::session_keys;
+  scripted_peer guest(true, platform);
+  guest.script = [&](int n) -> std::optional<bytes> {
+    if (n == 2) return bytes{k.space, 0};
+    if (n == 3) return bytes{k.escape, 0};
+    return bytes{guest_quits(n - 2), 0};
+  };
+  EXPECT_EQ(play(), flow::result_quit);
+  if (!flow::policy::network_games) GTEST_SKIP();
+  bool header = false;
+  for (const auto& r : texts.renders) header |= r.text == "Gombalo sends %n%s%x:";
+  EXPECT_TRUE(header);
+}
+
 TEST_F(FrameLink, TextTypedOnTheGuestIsShownOnTheHost) {
   const auto& k = flow::policy::session_keys;
   scripted_peer guest(true, platform);

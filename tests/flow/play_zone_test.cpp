@@ -19,6 +19,7 @@
 #include "world/object_table.h"
 #include "world/panel_scene.h"
 #include "world/player.h"
+#include "world/sample_slots.h"
 #include "world/scene.h"
 #include "world/text_scene.h"
 
@@ -102,7 +103,7 @@ struct PlayZone : ::testing::Test {
   }
 
   // Opens what the game main opens before a game, then plays the zone.
-  flow::zone_result play() {
+  flow::zone_result play(const std::function<void()>& before_game = nullptr) {
     const std::string path = dir / "vmdemo.dta";
     EXPECT_TRUE(fixtures::write_file(path, fixtures::arc_build(members)));
     EXPECT_TRUE(data::arc_open(archive, path.c_str()));
@@ -111,6 +112,7 @@ struct PlayZone : ::testing::Test {
     winlib::mouse_open();
     EXPECT_EQ(sound_start(), 1);
     winlib::keyboard_on(0);
+    if (before_game) before_game();
     return flow::play_zone(records, {text_index.data(), text_index.size()});
   }
 
@@ -282,6 +284,24 @@ TEST_F(PlayZone, TheExitCodeWinsTheLevel) {
   EXPECT_EQ(records.progress.modes[0].levels_done, 1);
   EXPECT_EQ(records.settings.level, 1);
   EXPECT_EQ(records.settings.lives[0], 4);
+  expect_all_freed();
+}
+
+TEST_F(PlayZone, WithTheEffectsSilentNoSampleIsLoadedAndTheVolumesComeBack) {
+  level("l1_01-01.lev", test_level(1, 30));
+  int most_samples = -1;
+  watch.script = [&](const flow::zone_session&, int, int frame) {
+    most_samples = std::max(most_samples, world::samples_loaded());
+    quit_at(frame, 150);
+  };
+  EXPECT_EQ(play([] {
+              music_set_volume(210);
+              effects_set_volume(0);
+            }),
+            flow::result_quit);
+  EXPECT_EQ(most_samples, 0);
+  EXPECT_EQ(music_get_volume(), 210u);
+  EXPECT_EQ(effects_get_volume(), 0u);
   expect_all_freed();
 }
 

@@ -176,6 +176,17 @@ TEST(SESSION_SUITE(SessionRules), WonLevelFindsTheRecordOfItsKindOfGame) {
   EXPECT_EQ(won_level_password(f.s), -1);
 }
 
+TEST(SESSION_SUITE(SessionRules), TextsPastTheFileReadAsEmpty) {
+  const char* t[3] = {"a", nullptr, "c"};
+  const lang_texts texts{t, 3};
+  EXPECT_STREQ(texts[0], "a");
+  EXPECT_STREQ(texts[1], "");
+  EXPECT_STREQ(texts[3], "");
+  EXPECT_STREQ(texts[56], "");
+  EXPECT_STREQ(texts[-1], "");
+  EXPECT_STREQ((lang_texts{})[0], "");
+}
+
 TEST(SESSION_SUITE(SessionKeys), EscDismissesTheCaptionFirstAndThenPauses) {
   session_fixture f;
   show_message(f.s, 400, 200, "Level 1 - 1", 45);
