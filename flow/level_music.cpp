@@ -2,8 +2,8 @@
 
 #include "flow/policy.h"
 #include "flow/session_platform.h"
+#include "flow/zone_files.h"
 
-#include <cstdio>
 #include <string>
 
 namespace flow {
@@ -11,14 +11,8 @@ namespace {
 
 std::string tune_name(music_kind kind, int zone_index) {
   const char* ext = policy::music_extension;
-  char name[32];
-  if (kind == music_zone) {
-    unsigned zone = unsigned(zone_index < 0 ? 1 : zone_index >= 99 ? 99 : zone_index + 1);
-    std::snprintf(name, sizeof name, "game%2.2u%s", zone, ext);
-  } else {
-    std::snprintf(name, sizeof name, "%s%s", kind == music_password ? "password" : "gameover", ext);
-  }
-  return name;
+  if (kind == music_zone) return zone_file_name("game%2.2u", zone_index) + ext;
+  return std::string(kind == music_password ? "password" : "gameover") + ext;
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ extern const session_key_codes session_keys;
 char key_char(uint8_t key, bool shift);
 
 // ---- the zone's files
+// The 768-byte palette of a picture file (Windows: the picture's own; DOS:
+// the file's last 768 bytes). False, the palette unchanged, when the file is
+// missing or holds none.
+bool zone_palette(const char* name, uint8_t* palette);
 // Extension of the music files.
 extern const char* const music_extension;
 // Whether the zone's remap tables are kept clear of palette entry 255, which

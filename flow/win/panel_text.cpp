@@ -63,16 +63,4 @@ void draw_shadow_text(const char* text, int x, int y, int offset) {
   winlib::text_print_at(text, x, y, scale_one);
 }
 
-void remap_avoid_255(uint8_t* tables, const uint8_t* palette, int count) {
-  if (!tables || !palette || count <= 0) return;
-  winlib::push_palrange(1, 254);
-  int nearest = winlib::nearest_color(palette, palette[3 * 255], palette[3 * 255 + 1], palette[3 * 255 + 2]);
-  winlib::pop_palrange();
-  for (int t = 0; t < count; ++t) {
-    uint8_t* table = tables + t * table_size;
-    for (int i = 1; i <= 254; ++i)
-      if (table[i] == 255) table[i] = static_cast<uint8_t>(nearest);
-  }
-}
-
 }  // namespace flow

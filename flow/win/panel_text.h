@@ -1,5 +1,4 @@
-// The shadowed captions of the status area and the screens, and the mending
-// of remap tables for a screen whose palette entry 255 is not usable.
+// The shadowed captions of the status area and the screens.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +30,5 @@ void shade_glyph(winlib::spritemask& mask, int x, int y);
 // its plain pass is the default draw) and draws the text at scale 1.0 twice:
 // shadowed at (x + offset, y + offset), then plain at (x, y).
 void draw_shadow_text(const char* text, int x, int y, int offset);
-
-// In each of `count` 256-byte tables replaces every entry at indices 1-254
-// that holds 255 by the entry of 1-254 nearest to the palette's colour 255.
-void remap_avoid_255(uint8_t* tables, const uint8_t* palette, int count);
 
 }  // namespace flow

@@ -1,6 +1,9 @@
 #include "flow/policy.h"
 
 #include "winlib/input.h"
+#include "winlib/picture.h"
+
+#include <cstring>
 
 namespace flow::policy {
 
@@ -12,6 +15,13 @@ const int max_frame_ticks = 11;   // 0.2 s of 1114/65536 s ticks
 const session_key_codes session_keys = {0x1B, 0x13, 0x20, 'R', {'E', 'K', 'Q', 'B', 'F'}, 0x0D, 0x08};
 
 char key_char(uint8_t key, bool shift) { return winlib::key_to_char(key, shift ? 1 : 0); }
+
+bool zone_palette(const char* name, uint8_t* palette) {
+  common::pcx_image image;
+  if (!winlib::pcx_read(name, image) || image.palette.size() != 768) return false;
+  std::memcpy(palette, image.palette.data(), 768);
+  return true;
+}
 
 const char* const music_extension = ".mod";
 const bool remaps_avoid_255 = true;

@@ -1,36 +1,14 @@
 #include "flow/win/zone_resources.h"
 
-#include "flow/win/panel_text.h"
-#include "winlib/palette.h"
-#include "winlib/picture.h"
+#include "flow/zone_files.h"
 #include "winlib/remap.h"
-#include "world/cell_flags.h"
 #include "world/fatal.h"
 #include "world/pipecols.h"
-#include "world/sample_slots.h"
-#include "world/zone_remaps.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace flow {
 namespace {
-
-// Zone numbers in file names run from 1 and fill two digits.
-std::string zone_name(const char* pattern, int zone_index) {
-  unsigned n = unsigned(zone_index < 0 ? 1 : zone_index >= 99 ? 99 : zone_index + 1);
-  char name[32];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
-
-bool load_tables(const std::string& name, uint8_t (*tables)[256], int count,
-                 const uint8_t* palette) {
-  if (!winlib::load_remaps(name.c_str(), &tables[0][0], count)) return false;
-  remap_avoid_255(&tables[0][0], palette, count);
-  return true;
-}
 
 struct sprite_file {
   const char* pattern;
@@ -45,31 +23,13 @@ constexpr sprite_file sprite_files[zone_sprite_files] = {
 
 }  // namespace
 
-int load_zone_palette(int zone_index, uint8_t* palette) {
-  common::pcx_image image;
-  if (!winlib::pcx_read(zone_name("pal%2.2u.pcx", zone_index).c_str(), image) ||
-      image.palette.size() != sizeof(zone_resources::palette))
-    return 0;
-  std::memcpy(palette, image.palette.data(), image.palette.size());
-  return 1;
-}
-
-int load_zone_remaps(int zone_index, const uint8_t* palette) {
-  world::zone_remaps_t& r = world::zone_remaps;
-  int read = int(load_tables(zone_name("pal%2.2u.xrf", zone_index), r.pal, world::pal_remap_count, palette)) +
-             int(load_tables(zone_name("light%2.2u.xrf", zone_index), r.light, world::light_remap_count, palette)) +
-             int(load_tables(zone_name("fog%2.2u.xrf", zone_index), r.fog, world::fog_remap_count, palette));
-  world::zone_remaps_changed();
-  return read;
-}
-
 int load_zone_sprites(zone_resources& z, int zone_index) {
   winlib::spriteset::free(z.set);
   if (!winlib::spriteset::create(z.set, 32)) return 0;
   for (int i = 0; i < zone_sprite_files; ++i) {
     winlib::spriteset& part = z.parts[i];
     winlib::spriteset::free(part);
-    std::string name = zone_name(sprite_files[i].pattern, zone_index);
+    std::string name = zone_file_name(sprite_files[i].pattern, zone_index);
     // Every later group number counts this file's groups, so a set that is
     // missing cannot be passed over.
     if (!winlib::spriteset::load(part, name.c_str()))
@@ -88,17 +48,8 @@ int find_dark_index(const uint8_t* palette) {
   return 0;
 }
 
-int load_zone_samples(uint32_t effects_volume) {
-  if (effects_volume == 0) return 0;
-  std::string list = world::game_sample_list();
-  return world::load_samples(list.data(), list.size());
-}
-
 void load_zone(zone_resources& z, int zone_index, uint32_t effects_volume) {
-  world::set_occupation_flags(zone_index);
-  load_zone_samples(effects_volume);
-  load_zone_palette(zone_index, z.palette);
-  load_zone_remaps(zone_index, z.palette);
+  load_zone_tables(zone_index, effects_volume, z.palette);
   load_zone_sprites(z, zone_index);
   if (zone_index == 4) world::load_pipecols(world::pipe_remaps, z.palette);
 }

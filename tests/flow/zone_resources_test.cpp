@@ -11,6 +11,7 @@
 #include "fixtures/wav_writer.h"
 #include "fixtures/xrf_writer.h"
 #include "flow/level_music.h"
+#include "flow/zone_files.h"
 #include "tests/kit/fatal_trap.h"
 #include "platform/host/headless.h"
 #include "winlib/music.h"
@@ -222,6 +223,32 @@ TEST_F(ZoneResources, ZoneMusicRunsOnAndScenesStartTheirOwn) {
   uint8_t silent = flow::music_none;
   flow::start_level_music(silent, flow::music_zone, 2, 0);
   EXPECT_EQ(silent, flow::music_none);
+}
+
+TEST(RemapAvoid255, EntriesHolding255TakeTheNearestUsableColour) {
+  std::vector<uint8_t> palette(768, 0);
+  auto colour = [&](int i, uint8_t r, uint8_t g, uint8_t b) {
+    palette[3 * i] = r;
+    palette[3 * i + 1] = g;
+    palette[3 * i + 2] = b;
+  };
+  colour(255, 40, 50, 60);
+  colour(0, 40, 50, 60);    // equal, but never a candidate
+  colour(99, 41, 50, 60);
+  colour(200, 90, 90, 90);
+  std::vector<uint8_t> tables(3 * 256);
+  for (size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<uint8_t>(i % 200);
+  for (int t : {0, 1, 2})
+    for (int i : {0, 1, 128, 254, 255}) tables[t * 256 + i] = 255;
+  std::vector<uint8_t> want = tables;
+  for (int t : {0, 1})   // the third table is beyond the count
+    for (int i : {1, 128, 254}) want[t * 256 + i] = 99;
+  winlib::set_palrange(10, 236);
+  flow::remap_avoid_255(tables.data(), palette.data(), 2);
+  EXPECT_EQ(tables, want);
+  EXPECT_EQ(winlib::palette_range.first, 10);   // the caller's range is left as it was
+  EXPECT_EQ(winlib::palette_range.count, 236);
+  winlib::set_palrange(1, 255);
 }
 
 }  // namespace
