@@ -2,6 +2,7 @@
 // platform: the static picture, the play screen and the two scenes.
 #include "flow/level_setup.h"
 #include "flow/level_start.h"
+#include "flow/session_keys.h"
 #include "tests/flow/session_world.h"
 #include "world/ceiling_ambient.h"
 #include "world/ground_ambient.h"
@@ -178,6 +179,11 @@ TEST_F(LevelStart, PlayersWithoutLivesOrOutsideTheGameAreNotPlaced) {
 TEST_F(LevelStart, APlayLevelWithoutPlayersIsALevelError) {
   level("l1_01-01.lev", fixtures::jlev_writer(38, 24).border(backdrop_code));
   EXPECT_WORLD_FATAL(flow::set_up_level(s), "level 'l1_01-01.lev' places no player");
+}
+
+TEST_F(LevelStart, AFullObjectTableLeavesNoRoomForTheSessionsTexts) {
+  for (int i = 0; i < world::max_men; ++i) w.add<kit::test_object>(1, 1);
+  EXPECT_WORLD_FATAL(flow::show_message(s, 400, 200, "Pause", 40000), "unable to allocate man");
 }
 
 }  // namespace

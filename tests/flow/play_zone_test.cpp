@@ -2,6 +2,7 @@
 // the screen opened as the game main opens it, the sound system started, a
 // zone archive drawn by code, keys scripted on the virtual clock as a person
 // would press them, and what the frames, the audio and the records show.
+#include "common/rnd.h"
 #include "data/archive.h"
 #include "fixtures/audio_probe.h"
 #include "fixtures/order_writer.h"
@@ -11,6 +12,7 @@
 #include "platform/host/headless.h"
 #include "tests/flow/test_levels.h"
 #include "tests/flow/zone_archive.h"
+#include "winlib/clock.h"
 #include "winlib/input.h"
 #include "winlib/music.h"
 #include "winlib/palette.h"
@@ -19,6 +21,7 @@
 #include "world/object_table.h"
 #include "world/panel_scene.h"
 #include "world/player.h"
+#include "world/random.h"
 #include "world/sample_slots.h"
 #include "world/scene.h"
 #include "world/text_scene.h"
@@ -290,9 +293,18 @@ TEST_F(PlayZone, TheExitCodeWinsTheLevel) {
 TEST_F(PlayZone, WithTheEffectsSilentNoSampleIsLoadedAndTheVolumesComeBack) {
   level("l1_01-01.lev", test_level(1, 30));
   int most_samples = -1;
+  uint32_t drawn = 0, seeded = 0;
   watch.script = [&](const flow::zone_session&, int, int frame) {
     most_samples = std::max(most_samples, world::samples_loaded());
     quit_at(frame, 150);
+    // The level objects draw from the library's generator, so the seed a
+    // network start gives it reaches them.
+    if (frame == 5) {
+      winlib::rnd_seed(1234);
+      drawn = world::rnd(65536);
+      uint32_t state = 1234;
+      seeded = common::lcg_next(state) & 0xFFFF;
+    }
   };
   EXPECT_EQ(play([] {
               music_set_volume(210);
@@ -300,6 +312,7 @@ TEST_F(PlayZone, WithTheEffectsSilentNoSampleIsLoadedAndTheVolumesComeBack) {
             }),
             flow::result_quit);
   EXPECT_EQ(most_samples, 0);
+  EXPECT_EQ(drawn, seeded);
   EXPECT_EQ(music_get_volume(), 210u);
   EXPECT_EQ(effects_get_volume(), 0u);
   expect_all_freed();
