@@ -4,13 +4,16 @@
 // would press them, and what the frames, the audio and the records show.
 #include "common/rnd.h"
 #include "data/archive.h"
+#include "data/lang.h"
 #include "fixtures/audio_probe.h"
 #include "fixtures/order_writer.h"
 #include "fixtures/temp_folder.h"
 #include "flow/policy.h"
+#include "flow/session_platform.h"
 #include "flow/zone_session.h"
 #include "platform/host/headless.h"
 #include "tests/flow/test_levels.h"
+#include "tests/kit/fatal_trap.h"
 #include "tests/flow/zone_archive.h"
 #include "winlib/clock.h"
 #include "winlib/input.h"
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -92,6 +96,10 @@ struct PlayZone : ::testing::Test {
   void TearDown() override {
     flow::bind_frame_observer(nullptr);
     watching = nullptr;
+    close_game();
+  }
+  // Closes what play() opened, in the game main's order.
+  void close_game() {
     winlib::keyboard_off();
     winlib::mouse_close();
     closegraph();
@@ -316,6 +324,59 @@ TEST_F(PlayZone, WithTheEffectsSilentNoSampleIsLoadedAndTheVolumesComeBack) {
   EXPECT_EQ(music_get_volume(), 210u);
   EXPECT_EQ(effects_get_volume(), 0u);
   expect_all_freed();
+}
+
+TEST_F(PlayZone, AZoneWithoutOneOfItsSpriteSetsEndsNamingIt) {
+  for (const std::string& missing : zone_sprite_names(0)) {
+    members = zone_files(0, {missing});
+    level("l1_01-01.lev", test_level());
+    std::string why;
+    {
+      kit::fatal_trap trap;
+      try {
+        play();
+      } catch (const kit::fatal_error& e) {
+        why = e.what();
+      }
+    }
+    EXPECT_EQ(why, "unable to load sprite file '" + missing + "'");
+    flow::current_platform().free_zone();
+    EXPECT_EQ(world::object_table.count, 0);
+    close_game();
+    host::headless::reset();
+  }
+}
+
+// The sample data set the build generates: its first level won by the exit
+// code, its password scene ended, the second level begun and left.
+TEST_F(PlayZone, TheSampleDataPlaysItsFirstLevels) {
+  const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../bin";
+  ASSERT_TRUE(std::filesystem::exists(bin / "vmdemo.dta"));
+  common::text_table lang;
+  ASSERT_TRUE(data::load_lang(lang, (bin / "lang_w.lzt").c_str()));
+  ASSERT_TRUE(data::arc_open(archive, (bin / "vmdemo.dta").c_str()));
+  ASSERT_EQ(initgraph(800, 600, 0xE3, 8), 1);
+  winlib::setpal_black();
+  winlib::mouse_open();
+  ASSERT_EQ(sound_start(), 1);
+  winlib::keyboard_on(0);
+
+  const std::string code = "BRICKFJORD";
+  std::vector<uint8_t> play_frame;
+  watch.script = [&](const flow::zone_session&, int pass, int frame) {
+    if (pass == 1 && frame >= 10 && frame < 10 + int(code.size()) * 4 && frame % 4 == 2)
+      tap(uint8_t(code[size_t(frame - 10) / 4]));
+    if (pass == 1 && frame == 9) play_frame = this->frame();
+    if (pass == 2 && frame == 40) tap(vk_escape);
+    if (pass == 3) quit_at(frame, 150);
+  };
+  EXPECT_EQ(flow::play_zone(records, {lang.text, common::lang_texts_windows}), flow::result_quit);
+  EXPECT_EQ(watch.levels, (std::vector<std::string>{"l1_01-01.lev", "d1_01-01.lev", "l1_01-02.lev"}));
+  EXPECT_EQ(records.progress.modes[0].levels_done, 1);
+  ASSERT_EQ(play_frame.size(), 800u * 600u);
+  EXPECT_TRUE(any_lit(area(play_frame, 40, 12, 720, 528)));
+  expect_all_freed();
+  common::free_lang(lang);
 }
 
 }  // namespace
