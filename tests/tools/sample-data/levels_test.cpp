@@ -191,7 +191,7 @@ TEST(LevelSet, EveryLevelLoadsRunsAndKeepsItsLimits) {
     ASSERT_TRUE(run.loaded());
     EXPECT_GT(run.created(), 0);
     expect_figures_have_their_ways();
-    int ticks = e.kind == 'l' ? 2000 : run.level_time() * 60;
+    int ticks = e.kind == 'l' ? 3000 : run.level_time() * 60;
     for (int t = 0; t < ticks; ++t) {
       ASSERT_NO_THROW(run.tick()) << run.where();
       if (t % 50 == 0) expect_lists_within_capacity();
