@@ -42,14 +42,17 @@ vent::vent(int cx, int cy, int d) : pointing(static_cast<uint8_t>(d & 3)) {
 void vent::update() {}
 
 // The liquid in the full pipe the vent turned away from drains; the colour
-// is the one the pipe cell is drawn in; a turn to a new pipe refills it.
+// is the one the pipe cell is drawn in; a turn to a new pipe refills it. A
+// full cell without a sprite tells no colour: it drains, but fills nothing
+// (colour 0 would hatch pods and sink ghosts).
 void vent::turned(int from, bool refill) {
   const int fx = cell_x + dir_dx[from], fy = cell_y + dir_dy[from];
   if (cell_flags_at(fx, fy) & cell_filled_pipe) {
     const int16_t* slot = sprite_slot_at(current_map, current_map.sprite_a, fx, fy);
-    const int colour = slot && *slot >= 0 ? scene_get(*slot).user : 0;
+    const bool drawn = slot && *slot >= 0;
+    const int colour = drawn ? scene_get(*slot).user : 0;
     spawn<pipe_flow>(fx, fy, colour, 0);
-    if (refill) spawn<pipe_flow>(cell_x + dir_dx[pointing], cell_y + dir_dy[pointing], colour, 0);
+    if (refill && drawn) spawn<pipe_flow>(cell_x + dir_dx[pointing], cell_y + dir_dy[pointing], colour, 0);
   }
   sprite_record r = scene_get(sprite);
   r.mask = static_cast<uint16_t>(scene_group_first(vent_group) + vent_first + pointing);

@@ -61,19 +61,37 @@ TEST_F(vent_world, RefusesTurnsThatFindNoFacingPipeOrAFlowInTheWay) {
   }
 }
 
-TEST_F(vent_world, TurningAwayFromAFullPipeDrainsItAndFillsTheNewOne) {
-  auto& v = w.add<vent>(10, 5, 3);
-  EXPECT_EQ(w.send(v, world::msg_nudge, 2), 1);
-  EXPECT_EQ(v.pointing, 2);
-  ASSERT_EQ(world::flow_list.count, 2);
-  auto* drain = static_cast<pipe_flow*>(world::flow_list.at(0));
-  auto* fill = static_cast<pipe_flow*>(world::flow_list.at(1));
-  EXPECT_EQ(kit::test_world::cell_of(*drain), (kit::cell{10, 6}));
-  EXPECT_EQ(drain->mode, 0);
-  EXPECT_EQ(kit::test_world::cell_of(*fill), (kit::cell{11, 5}));
-  EXPECT_EQ(fill->mode, 1);
-  EXPECT_EQ(puffs(), 1u);
-  EXPECT_EQ(w.sprite_of(v).mask, w.scene().group_first(3) + 78);
+// The full pipe below the vent drawn in colour 2, or with no cell sprite.
+TEST_F(vent_world, TurningAwayFromAFullPipeDrainsItAndFillsTheNewOneInItsColour) {
+  for (bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn);
+    world::clear_class_lists();
+    int16_t& slot = *world::sprite_slot_at(world::current_map, world::current_map.sprite_a, 10, 6);
+    slot = -1;
+    if (drawn) {
+      slot = int16_t(world::scene_geti());
+      w.scene().edit(slot).user = 2;
+    }
+    auto& v = w.add<vent>(10, 5, 3);
+    EXPECT_EQ(w.send(v, world::msg_nudge, 2), 1);
+    EXPECT_EQ(v.pointing, 2);
+    ASSERT_EQ(world::flow_list.count, drawn ? 2 : 1);
+    auto* drain = static_cast<pipe_flow*>(world::flow_list.at(0));
+    EXPECT_EQ(kit::test_world::cell_of(*drain), (kit::cell{10, 6}));
+    EXPECT_EQ(drain->mode, 0);
+    if (drawn) {
+      auto* fill = static_cast<pipe_flow*>(world::flow_list.at(1));
+      EXPECT_EQ(kit::test_world::cell_of(*fill), (kit::cell{11, 5}));
+      EXPECT_EQ(fill->mode, 1);
+      EXPECT_EQ(fill->colour, 2);
+    }
+    EXPECT_EQ(puffs(), 1u);
+    EXPECT_EQ(w.sprite_of(v).mask, w.scene().group_first(3) + 78);
+    for (auto* o : kit::test_world::objects_of_kind(world::kind_pipe_flow)) world::remove_man(o);
+    for (auto* o : kit::test_world::objects_of_kind(world::kind_vent_puff)) world::remove_man(o);
+    world::remove_man(&v);
+    code(10, 6, 237);
+  }
 }
 
 TEST_F(vent_world, TurningFromAnEmptyPipeStartsNoFlow) {
