@@ -64,7 +64,7 @@ int16_t cell_slot(std::vector<int16_t>& slots, int x, int y) {
 void put_drawer(int slot, int colour) {
   if (slot < 0) return;
   sprite_record r = scene_get(slot);
-  r.drawer = static_cast<uint8_t>(scene_register_drawer(drawer_kind::pipe_remap));
+  r.drawer = static_cast<uint8_t>(scene_required_drawer(drawer_kind::pipe_remap));
   r.user = colour;
   scene_put(slot, r);
 }
@@ -182,8 +182,10 @@ void pipe_flow::travel() {
 }
 
 void pipe_flow::stream_head() {
-  if (!sample_playing(sample_ripple1) && !sample_playing(sample_ripple2))
-    play_sample_vol(rnd(2) ? sample_ripple2 : sample_ripple1, 32);
+  // The number is drawn every tick, sound or not, so that two machines of a
+  // network game keep drawing the same numbers.
+  const int ripple = rnd(2) ? sample_ripple2 : sample_ripple1;
+  if (!sample_playing(sample_ripple1) && !sample_playing(sample_ripple2)) play_sample_vol(ripple, 32);
   if (timer < 8) {
     show(stream_first + 8 * mode + timer / 2);
     ++timer;

@@ -24,7 +24,7 @@ pipe_source::pipe_source(int cx, int cy, int v)
   depth = 16;
   place_at_cell(*this, cx, cy, source_first + rounded(level, 16), source_group);
   sprite_record r = scene_get(sprite);
-  r.drawer = static_cast<uint8_t>(scene_register_drawer(drawer_kind::pipe_remap));
+  r.drawer = static_cast<uint8_t>(scene_required_drawer(drawer_kind::pipe_remap));
   r.user = colour;
   scene_put(sprite, r);
   set_state(*this, source_search);

@@ -27,4 +27,10 @@ void scene_put(int slot, const sprite_record& record) { scene().put(scene().self
 int scene_group_first(int group) { return scene().group_first(scene().self, group); }
 int scene_register_drawer(drawer_kind kind) { return scene().register_drawer(scene().self, kind); }
 
+int scene_required_drawer(drawer_kind kind) {
+  const int slot = scene_register_drawer(kind);
+  if (slot == 0) fatal("register_drawer - unable to register drawing routine");
+  return slot;
+}
+
 }  // namespace world

@@ -43,5 +43,8 @@ sprite_record scene_get(int slot);
 void scene_put(int slot, const sprite_record& record);
 int scene_group_first(int group);
 int scene_register_drawer(drawer_kind kind);
+// The drawing slot of a routine without which the sprite shows wrong colours
+// (the pipes' liquid): a scene with no free slot for it ends the level.
+int scene_required_drawer(drawer_kind kind);
 
 }  // namespace world

@@ -3,6 +3,10 @@
 #include "world/class_lists.h"
 #include "world/level_map.h"
 #include "world/pipe_flow.h"
+#include "world/pipe_source.h"
+#include "world/random.h"
+#include "world/samples.h"
+#include "world/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,57 @@ TEST_F(pipe_world, DrainingFlowEmptiesTheFilledPipeAndEndsTheStream) {
   w.run(200);
   EXPECT_EQ(world::flow_list.count, 0);
   EXPECT_EQ(kit::test_world::objects_of_kind(world::kind_pipe_flow).size(), 0u);
+}
+
+// A sample player that hears the first ripple playing all the time.
+struct ripple_playing {
+  world::sample_player player{this, [](void*, int, int) {}, [](void*, int slot) { return slot == world::sample_ripple1; }};
+  const world::sample_player* before = world::bind_sample_player(&player);
+  ~ripple_playing() { world::bind_sample_player(before); }
+};
+
+// The random numbers a stream draws in 30 ticks, told by the next number.
+uint32_t next_number_after_a_stream(kit::test_world& w) {
+  w.random().reseed(7);
+  w.add<pipe_flow>(8, 5, 1, 1);
+  w.run(30);
+  const uint32_t next = world::rnd(1 << 16);
+  for (auto* o : kit::test_world::objects_of_kind(world::kind_pipe_flow)) world::remove_man(o);
+  return next;
+}
+
+TEST_F(pipe_world, AStreamDrawsTheSameRandomNumbersWhetherARipplePlaysOrNot) {
+  const uint32_t heard_nothing = next_number_after_a_stream(w);
+  EXPECT_GT(w.samples().count(world::sample_ripple1) + w.samples().count(world::sample_ripple2), 0);
+  uint32_t heard_ripple;
+  {
+    ripple_playing playing;
+    heard_ripple = next_number_after_a_stream(w);
+  }
+  EXPECT_EQ(heard_ripple, heard_nothing);
+}
+
+// A scene whose drawing slots all hold other routines.
+struct drawers_full {
+  const world::sprite_scene* before = world::bind_level_scene(nullptr);
+  world::sprite_scene ops = *before;
+  drawers_full() {
+    ops.register_drawer = [](void*, world::drawer_kind) { return 0; };
+    world::bind_level_scene(&ops);
+  }
+  ~drawers_full() { world::bind_level_scene(before); }
+};
+
+TEST_F(pipe_world, LiquidThatCannotBeDrawnInItsColourEndsTheLevel) {
+  const char* text = "register_drawer - unable to register drawing routine";
+  code(5, 5, 96);
+  code(6, 5, 96);
+  w.add<pipe_flow>(5, 5, 2, 0);
+  *world::sprite_slot_at(world::current_map, world::current_map.sprite_a, 5, 5) = int16_t(world::scene_geti());
+  drawers_full full;
+  EXPECT_WORLD_FATAL(w.add<pipe_flow>(8, 5, 1, 1), text);
+  EXPECT_WORLD_FATAL(w.add<world::pipe_source>(3, 5, 0), text);
+  EXPECT_WORLD_FATAL(w.run(2), text);   // the flow in the pipe takes over its first cell's sprite
 }
 
 TEST_F(pipe_world, OnlyItsOwnHitsEndAFlowAndItAnswersItsColour) {
