@@ -5,7 +5,6 @@
 #include "world/cell_search.h"
 #include "world/class_lists.h"
 #include "world/contacts.h"
-#include "world/fatal.h"
 #include "world/level_map.h"
 #include "world/motion.h"
 #include "world/object_table.h"
@@ -91,7 +90,7 @@ void show_mask(const game_object& o, int mask) {
 
 boulder::boulder(int cx, int cy) {
   kind = kind_boulder;
-  if (pushable_list.add(this) < 0) fatal("too many boulders and blocks in the level");
+  enlist_pushable(*this);
   depth = 8;
   place_at_cell(*this, cx, cy, rest_mask, stone_group);
   saved_cell = cell_code_at(current_map, cx, cy);
@@ -406,6 +405,26 @@ void boulder::keep_rolling() {
   }
 }
 
+// Asks the pad it stands on where it leads and flies there; answers whether
+// it is flying.
+bool boulder::takes_transport() {
+  game_object* t = transport_at(cell_x, cell_y);
+  if (!t) return false;
+  partner = static_cast<uint8_t>(t->message(msg_query, query_partner));
+  if (partner == 255) return false;
+  set_cell_code(current_map, cell_x, cell_y, saved_cell);
+  uint8_t heading = last_state;
+  set_state(*this, teleport);
+  last_state = heading;
+  if (moving) {
+    kind = kind_inert;
+    return true;
+  }
+  // A partner that names no transport starts no flight.
+  mark_rest();
+  return false;
+}
+
 void boulder::settle_on_floor() {
   if (fell_) {
     play_sample(sample_sphere);
@@ -414,21 +433,9 @@ void boulder::settle_on_floor() {
     return;
   }
   if (cell_flags[saved_cell] & cell_transport) {
-    if (partner == 255)
-      if (game_object* t = transport_at(cell_x, cell_y))
-        partner = static_cast<uint8_t>(t->message(msg_query, query_partner));
-    if (partner != 255) {
-      set_cell_code(current_map, cell_x, cell_y, saved_cell);
-      uint8_t heading = last_state;
-      set_state(*this, teleport);
-      last_state = heading;
-      if (moving) {
-        kind = kind_inert;
-        return;
-      }
-      // A partner that names no transport starts no flight.
-      mark_rest();
-    }
+    // Only a boulder that has not flown from here asks where the pad leads;
+    // one that arrived rolls on or rests.
+    if (partner == 255 && takes_transport()) return;
   } else {
     partner = 255;
     mark_rest();

@@ -32,6 +32,7 @@ class boulder : public game_object {
   void show_sequence(const uint8_t* masks, int32_t gain, int32_t length, const int8_t* offsets);
   void finish_teleport();
   void settle();
+  bool takes_transport();
   void settle_on_floor();
   void keep_rolling();
   void start_fall();

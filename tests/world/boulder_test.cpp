@@ -426,6 +426,22 @@ TEST(Boulder, BlockedOnBothSidesItWaitsOnTheTransport) {
   (void)right;
 }
 
+// It arrives on the pad at 20 and rolls on over the pad beside it at 21.
+TEST(Boulder, ArrivedByTransportItRollsOverTheNextPadWithoutFlyingAgain) {
+  transport_world s;
+  s.w.add<transport>(5, 12);
+  s.w.add<transport>(20, 12);
+  s.w.add<transport>(21, 12);
+  auto& b = s.stone(4);
+  s.w.send(b, msg_nudge, 1);
+  s.w.run_until([&] { return b.state == 19; }, 1500);   // the bump against the wall
+  EXPECT_EQ(b.state, 19);
+  EXPECT_EQ(s.w.cell_of(b), (cell{24, 12}));
+  EXPECT_EQ(s.w.samples().count(sample_teleport), 1);
+  EXPECT_EQ(b.partner, 255);
+  EXPECT_EQ(code(21, 12), transport_cell_code);
+}
+
 TEST(Boulder, HitsByArgument) {
   struct {
     intptr_t arg, answer;
