@@ -2,7 +2,7 @@
 
 #include "world/captive.h"
 #include "world/class_lists.h"
-#include "world/fatal.h"
+#include "world/cell_flags.h"
 #include "world/level_map.h"
 #include "world/motion.h"
 #include "world/object_table.h"
@@ -15,6 +15,7 @@ const pushable::settings pod_settings = {
     .group = 5,
     .mask = 181,
     .fall_speed = &game_object::timer,
+    .erased_under = cell_floor,
     .reread_after_give_way = false,
     .push_answers_base = true,
     .push_end_ends_tick = false,
@@ -36,7 +37,6 @@ void leave_pushables(const game_object* o) {
 captive_pod::captive_pod(int cx, int cy) : pushable(pod_settings) {
   order_find(orders, captive_code, captive_words);
   kind = kind_captive_pod;
-  if (pushable_list.add(this) < 0) fatal("too many boulders and blocks in the level");
   place(cx, cy);
 }
 
@@ -52,7 +52,7 @@ intptr_t captive_pod::message(uint8_t type, intptr_t arg) {
   switch (type) {
     case msg_hit:
       if (arg == hit_pipe_flow) return 0;
-      return object_message(*this, type, arg);
+      return hit(arg);
     case msg_wake:
       return wake();
     case msg_open:

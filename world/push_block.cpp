@@ -1,6 +1,6 @@
 #include "world/push_block.h"
 
-#include "world/class_lists.h"
+#include "world/cell_flags.h"
 
 namespace world {
 
@@ -10,6 +10,7 @@ const pushable::settings block_settings = {
     .group = 3,
     .mask = 24,
     .fall_speed = &game_object::move_speed,
+    .erased_under = cell_no_crush,
     .reread_after_give_way = true,
     .push_answers_base = false,
     .push_end_ends_tick = true,
@@ -20,7 +21,6 @@ const pushable::settings block_settings = {
 
 push_block::push_block(int cx, int cy) : pushable(block_settings) {
   kind = kind_push_block;
-  pushable_list.add(this);
   place(cx, cy);
 }
 

@@ -2,7 +2,9 @@
 
 #include "world/cell_flags.h"
 #include "world/cell_search.h"
+#include "world/class_lists.h"
 #include "world/contacts.h"
+#include "world/fatal.h"
 #include "world/ladder.h"
 #include "world/level_map.h"
 #include "world/motion.h"
@@ -26,6 +28,12 @@ const anim_record pushable_anims[] = {
 };
 
 }  // namespace
+
+void enlist_pushable(game_object& o) {
+  if (pushable_list.add(&o) < 0) fatal("too many boulders and blocks in the level");
+}
+
+pushable::pushable(const settings& s) : cfg(s) { enlist_pushable(*this); }
 
 void pushable::place(int cx, int cy) {
   depth = 8;
@@ -88,6 +96,8 @@ intptr_t pushable::pushable_message(uint8_t type, intptr_t arg) {
       return 0;
     case msg_push:
       return push(arg);
+    case msg_hit:
+      return hit(arg);
     case msg_query:
       if (teleporting(*this)) return 0;
       if (arg >= query_blocks_cell && arg <= query_sets_off) return 1;
@@ -135,7 +145,7 @@ bool pushable::fall_step() {
     if (!(below & cell_solid) || (below & cell_no_crush)) {
       ++cell_y;
       uint8_t code = cell_code_at(current_map, cell_x, cell_y);
-      under = (cell_flags[code] & cell_no_crush) ? 0 : code;
+      under = (cell_flags[code] & cfg.erased_under) ? 0 : code;
       set_cell_code(current_map, cell_x, cell_y, push_block_moving_code);
     } else {
       y = fix(resting_y(cell_y));
@@ -175,6 +185,10 @@ bool pushable::run_motion() {
       object_update(*this);
       if (!moving) finish_teleport();
       return false;
+    case sink:
+      object_update(*this);
+      if (!active) end_sink();
+      return !active;
     default:
       object_update(*this);
       if (moving) return false;
@@ -182,6 +196,21 @@ bool pushable::run_motion() {
       kind = kind_inert;
       return true;
   }
+}
+
+intptr_t pushable::hit(intptr_t arg) {
+  const int16_t row = cell_y;
+  const intptr_t answer = object_message(*this, msg_hit, arg);
+  if (answer && state == sink) sunk_from = row;
+  return answer;
+}
+
+// Gone through the floor: the cell it held shows again what it covered,
+// unless something else holds it now.
+void pushable::end_sink() {
+  kind = kind_inert;
+  if (sunk_from >= 0 && cell_code_at(current_map, cell_x, sunk_from) == push_block_rest_code)
+    set_cell_code(current_map, cell_x, sunk_from, under);
 }
 
 void pushable::settle(bool motion_ended) {
@@ -194,9 +223,11 @@ void pushable::settle(bool motion_ended) {
     return;
   }
   if (cell_flags[under] & cell_transport) {
-    if (partner == 255)
-      if (game_object* t = transport_at(cell_x, cell_y))
-        partner = static_cast<uint8_t>(t->message(msg_query, query_partner));
+    // Only a pushable that has not flown from here asks where the pad leads;
+    // one that arrived rests until it leaves the pad.
+    if (partner != 255) return mark_rest();
+    if (game_object* t = transport_at(cell_x, cell_y))
+      partner = static_cast<uint8_t>(t->message(msg_query, query_partner));
     if (partner == 255) return mark_rest();
     set_cell_code(current_map, cell_x, cell_y, under);
     uint8_t heading = last_state;

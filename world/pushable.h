@@ -10,6 +10,10 @@
 
 namespace world {
 
+// Enters a push block, boulder or pod in pushable_list; a level holding more
+// than the list keeps is in error.
+void enlist_pushable(game_object& o);
+
 class pushable : public game_object {
  public:
   int8_t push_direction = 1;  // +1 right, -1 left: the last push or step
@@ -21,6 +25,7 @@ class pushable : public game_object {
     int group;
     int mask;
     int32_t game_object::*fall_speed;  // where the fall's 16.16 speed is kept
+    uint32_t erased_under;             // a cell fallen into whose flags have this keeps no code
     bool reread_after_give_way;        // a crushed boulder that gives way changes its cell
     bool push_answers_base;            // answer the base push and move nothing unless it started
     bool push_end_ends_tick;           // a finished push rests without settling
@@ -28,16 +33,20 @@ class pushable : public game_object {
   };
 
  protected:
-  explicit pushable(const settings& s) : cfg(s) {}
+  // Enters it in pushable_list.
+  explicit pushable(const settings& s);
   // Places it on its cell and marks the cell held.
   void place(int cell_x, int cell_y);
   // The messages both answer alike.
   intptr_t pushable_message(uint8_t type, intptr_t arg);
+  // A hit that is not removal sinks it (the base rule), minding the cell it held.
+  intptr_t hit(intptr_t arg);
   void pushable_update(bool may_crush);
   void show(int frame) const;
 
  private:
   const settings& cfg;
+  int16_t sunk_from = -1;   // the row it held when it began to sink
 
   intptr_t nudge(int dir);
   intptr_t push(intptr_t speed);
@@ -49,6 +58,7 @@ class pushable : public game_object {
   bool fall_step();
   void finish_teleport();
   void settle(bool motion_ended);
+  void end_sink();
 };
 
 }  // namespace world
