@@ -23,11 +23,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         default: break;
       }
       return 0;
+    case WM_KEYDOWN:
+      detail::dialog_key(hwnd, wparam);
+      return 0;
     case WM_SYSKEYDOWN:
-      // Alt+F4 closes, Alt+Space opens the system menu.
+      // Alt+F4 closes, Alt+Space opens the system menu, of the top-level
+      // window whichever of its controls has the focus.
       if (lparam & key_context_bit) {
-        if (wparam == VK_F4) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-        if (wparam == VK_SPACE) SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+        HWND top = detail::root_of(hwnd);
+        if (wparam == VK_F4) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wparam == VK_SPACE) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
       }
       return 0;
     case WM_RBUTTONUP: {

@@ -129,13 +129,24 @@ WPARAM mouse_keys() {
 }
 
 // A mouse event: hit test and cursor first (sent, as the system does), then
-// the client or non-client message.
+// the client or non-client message; over a child control, the control's
+// client message.
 void deliver_mouse(HWND target, const host::event& e) {
   UINT message = e.type == host::event_type::mouse_move ? WM_MOUSEMOVE : button_message(e);
   if (!target || !message) return;
   POINT screen{e.x, e.y};
   ClientToScreen(target, &screen);
   last_cursor = screen;
+  // The window holding the capture, or the control under the point, takes
+  // it as a client message of its own.
+  HWND to = GetCapture();
+  if (!to) to = child_at(target, screen);
+  if (to) {
+    POINT client = screen;
+    ScreenToClient(to, &client);
+    post_here(to, message, mouse_keys(), MAKELPARAM(client.x, client.y));
+    return;
+  }
   LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
   if (message != WM_MOUSEMOVE && !app_active())
     SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, message));
@@ -167,7 +178,7 @@ void deliver(const host::event& e) {
     case host::event_type::activate: {
       const bool was_active = app_active();
       set_app_active(true);
-      if (target && GetFocus() != target) SetFocus(target);
+      if (target && !is_within(GetFocus(), target)) SetFocus(target);
       // The system offers the window gaining the focus its chance to realise
       // its own palette again.
       if (target && !was_active) SendMessage(target, WM_QUERYNEWPALETTE, 0, 0);

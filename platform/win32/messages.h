@@ -64,6 +64,7 @@ constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_USER = 0x0400;
 
 // WM_NCHITTEST answers.
+constexpr LRESULT HTTRANSPARENT = -1;   // the window below takes the mouse
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTCAPTION = 2;
@@ -88,6 +89,11 @@ constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_MBUTTON = 0x0010;
+
+constexpr WPARAM MAKEWPARAM(int lo, int hi) {
+  return static_cast<WPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) |
+                             static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16);
+}
 
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
   return static_cast<LPARAM>(static_cast<int32_t>(

@@ -69,14 +69,20 @@ constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;   // WS_BORDER | WS_DLGFRAME
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+// For child windows the two box bits mean: the first of a group of
+// controls, and a control that Tab stops at.
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 
 // What WM_CREATE carries in its lParam.
@@ -103,8 +109,12 @@ constexpr int frame_caption = 19;   // the caption bar
 
 // Creates a top-level window (or a child of `parent`) of outer size w x h at
 // x, y; WM_CREATE is sent first, and a -1 answer refuses the creation. A
-// window with a non-empty client area opens its host display, hidden until
-// shown. Returns null when the class is unknown or the display cannot open.
+// top-level window with a non-empty client area opens its host display,
+// hidden until shown. A child (WS_CHILD) lies at x, y of its parent's client
+// area, moves with it and is drawn in its top-level window's display; the
+// system classes "BUTTON" and "COMBOBOX" are there without registering
+// (platform/win32/controls.h). Returns null when the class is unknown or
+// the display cannot open.
 HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param);
@@ -126,6 +136,14 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL UpdateWindow(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
+// While a window has the capture, the mouse messages of its thread's
+// windows go to it, in its own client coordinates.
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+HWND GetParent(HWND hwnd);
+// False for a window created with WS_DISABLED: it takes no input.
+BOOL IsWindowEnabled(HWND hwnd);
 BOOL SetWindowText(HWND hwnd, const char* text);
 int GetWindowText(HWND hwnd, char* out, int size);
 

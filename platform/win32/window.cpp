@@ -39,7 +39,22 @@ int width_of(const RECT& r) { return r.right - r.left; }
 int height_of(const RECT& r) { return r.bottom - r.top; }
 
 thread_local HWND focus_window = nullptr;
+thread_local HWND capture_window = nullptr;
 bool application_active = false;
+
+// Moves every window below `parent` by dx, dy, as their parent's client
+// area moved.
+void offset_children(HWND parent, int dx, int dy) {
+  if (dx == 0 && dy == 0) return;
+  for (HWND child : children_of(parent)) {
+    with_window(child, [&](window_info& w) {
+      w.rect = RECT{w.rect.left + dx, w.rect.top + dy, w.rect.right + dx, w.rect.bottom + dy};
+    });
+    offset_children(child, dx, dy);
+  }
+}
+
+bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
 
@@ -56,6 +71,37 @@ std::vector<HWND> thread_windows() {
   for (auto& [key, w] : t.windows)
     if (w.owner == std::this_thread::get_id() && !w.destroying) out.push_back(handle_of(key));
   return out;
+}
+
+std::vector<HWND> children_of(HWND parent) {
+  window_table& t = table();
+  std::lock_guard g(t.lock);
+  std::vector<HWND> out;
+  for (auto& [key, w] : t.windows)
+    if (w.parent == parent && parent && !w.destroying) out.push_back(handle_of(key));
+  return out;
+}
+
+HWND root_of(HWND hwnd) {
+  for (std::optional<window_info> w = find_window(hwnd); w && w->parent; w = find_window(hwnd)) hwnd = w->parent;
+  return hwnd;
+}
+
+bool is_within(HWND hwnd, HWND ancestor) {
+  for (; hwnd; hwnd = GetParent(hwnd))
+    if (hwnd == ancestor) return true;
+  return false;
+}
+
+HWND child_at(HWND parent, POINT screen) {
+  std::vector<HWND> children = children_of(parent);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {   // the newest lies on top
+    std::optional<window_info> c = find_window(*it);
+    if (!c || !c->visible || (c->style & WS_DISABLED) || !contains(c->rect, screen)) continue;
+    if (HWND deeper = child_at(*it, screen)) return deeper;
+    if (SendMessage(*it, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) != HTTRANSPARENT) return *it;
+  }
+  return nullptr;
 }
 
 bool thread_owns_windows() {
@@ -94,11 +140,14 @@ RECT client_screen_rect(const window_info& w) {
 }
 
 void note_client_moved(HWND hwnd, int client_x, int client_y) {
+  int dx = 0, dy = 0;
   with_window(hwnd, [&](window_info& w) {
     RECT c = client_screen_rect(w);
-    int dx = client_x - c.left, dy = client_y - c.top;
+    dx = client_x - c.left;
+    dy = client_y - c.top;
     w.rect = RECT{w.rect.left + dx, w.rect.top + dy, w.rect.right + dx, w.rect.bottom + dy};
   });
+  offset_children(hwnd, dx, dy);
 }
 
 void set_needs_paint(HWND hwnd, bool on) {
@@ -130,6 +179,7 @@ bool app_active() { return application_active; }
 
 void forget_focus(HWND hwnd) {
   if (focus_window == hwnd) focus_window = nullptr;
+  if (capture_window == hwnd) capture_window = nullptr;
 }
 
 }  // namespace detail
@@ -140,6 +190,7 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param) {
   WNDPROC proc = class_proc(class_name);
+  if (!proc) proc = system_class_proc(class_name);
   if (!proc) return nullptr;
   if (parent && !IsWindow(parent)) return nullptr;
   if (width == CW_USEDEFAULT) {
@@ -262,6 +313,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     host::display_show(w->display, show);
     if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) host::display_minimize(w->display);
   }
+  if (w->parent) controls_changed(hwnd);
   // Showing a top-level window activates the application, as the system does.
   bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE;
   if (activates && !w->parent) set_app_active(true);
@@ -290,6 +342,29 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() { return focus_window && IsWindow(focus_window) ? focus_window : nullptr; }
 
+HWND SetCapture(HWND hwnd) {
+  HWND previous = GetCapture();
+  capture_window = IsWindow(hwnd) ? hwnd : nullptr;
+  return previous;
+}
+
+BOOL ReleaseCapture() {
+  capture_window = nullptr;
+  return TRUE;
+}
+
+HWND GetCapture() { return capture_window && IsWindow(capture_window) ? capture_window : nullptr; }
+
+HWND GetParent(HWND hwnd) {
+  std::optional<window_info> w = find_window(hwnd);
+  return w ? w->parent : nullptr;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  std::optional<window_info> w = find_window(hwnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
 BOOL SetWindowText(HWND hwnd, const char* text) {
   host::display_id display = 0;
   std::string t = text ? text : "";
@@ -299,6 +374,7 @@ BOOL SetWindowText(HWND hwnd, const char* text) {
       }))
     return FALSE;
   if (display) host::display_set_title(display, t);
+  controls_changed(hwnd);
   return TRUE;
 }
 
@@ -336,8 +412,10 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     if (sized && width_of(new_client) > 0 && height_of(new_client) > 0)
       host::display_resize(before->display, width_of(new_client), height_of(new_client));
   }
+  offset_children(hwnd, new_client.left - old_client.left, new_client.top - old_client.top);
   if (sized) SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(width_of(new_client), height_of(new_client)));
   if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(new_client.left, new_client.top));
+  if (before->parent && (moved || sized)) controls_changed(hwnd);
   return TRUE;
 }
 

@@ -31,6 +31,16 @@ struct window_info {
 std::optional<window_info> find_window(HWND hwnd);
 // Windows owned by the calling thread, in creation order.
 std::vector<HWND> thread_windows();
+// The live children of a window, in creation order.
+std::vector<HWND> children_of(HWND parent);
+// The top-level window above a window (itself when it has no parent).
+HWND root_of(HWND hwnd);
+// The deepest visible, enabled child below `parent` that takes the mouse at
+// a screen point (children asked with WM_NCHITTEST may answer
+// HTTRANSPARENT to let it through); null when the point is on `parent`.
+HWND child_at(HWND parent, POINT screen);
+// Whether `hwnd` is `ancestor` or lies below it.
+bool is_within(HWND hwnd, HWND ancestor);
 bool thread_owns_windows();
 HWND window_of_display(host::display_id display);
 
@@ -53,6 +63,15 @@ WNDPROC class_proc(const char* class_name);
 void set_app_active(bool active);
 bool app_active();
 void forget_focus(HWND hwnd);
+
+// The look of the child controls below a window's top-level window has
+// changed (controls_draw.cpp draws them again).
+void controls_changed(HWND hwnd);
+// The procedure of a system class ("BUTTON", "COMBOBOX"), null for others.
+WNDPROC system_class_proc(const char* class_name);
+// What a top-level window does with the dialog keys (Tab, Shift+Tab, Enter)
+// among its controls; true when it used the key.
+bool dialog_key(HWND from, WPARAM vk);
 
 // Runs the calling thread's keyboard hooks for a key message; true when a
 // hook swallowed it.

@@ -23,6 +23,7 @@ void reset() {
     s.desktop = size{1920, 1080};
     for (controller_state& c : s.controllers) c = controller_state{};
     s.run.reset();
+    s.program_starts.clear();
   }
   host::detail::input_reset();
   fault_clear();

@@ -86,8 +86,27 @@ void put_frame(const std::string& name, const display& d) {
   put(name, bytes.data(), bytes.size(), true);
 }
 
+// One line a widget: "<kind> <x> <y> <w> <h> <rrggbb> <detail>", the detail
+// being a text (escaped, "|" before it when centred) or a mark's name.
+void put_widgets(const std::string& name, const display& d) {
+  static const char* const kinds[] = {"box", "frame", "text", "mark"};
+  static const char* const marks[] = {"radio", "radio_dot", "tick", "drop_arrow", "focus"};
+  std::string all;
+  for (const widget& w : d.widgets) {
+    char head[96];
+    std::snprintf(head, sizeof head, "%s %d %d %d %d %02x%02x%02x ", kinds[int(w.kind)], w.area.x, w.area.y,
+                  w.area.w, w.area.h, w.colour.r, w.colour.g, w.colour.b);
+    all += head;
+    if (w.kind == widget_kind::text) all += (w.centred ? "|" : "") + capture_escape(w.text);
+    if (w.kind == widget_kind::mark) all += marks[int(w.mark)];
+    all += "\n";
+  }
+  put(name, all.data(), all.size(), true);
+}
+
 void display_record(display_id id, const display& d) {
   put_frame("display-" + std::to_string(id) + ".ppm", d);
+  if (!d.widgets.empty()) put_widgets("display-" + std::to_string(id) + ".widgets", d);
   put_line("displays.txt", std::to_string(id) + "\t" + std::to_string(d.desc.width) + "x" +
                                std::to_string(d.desc.height) + "\t" + (d.desc.fullscreen ? "1" : "0") + "\t" +
                                capture_escape(d.desc.title));
@@ -165,12 +184,21 @@ void capture_display_closed(display_id id, const display& d) {
 void capture_shot(const display& d, const std::string& name) {
   std::lock_guard lock(cap().m);
   put_frame(name + ".ppm", d);
+  if (!d.widgets.empty()) put_widgets(name + ".widgets", d);
 }
 
 void capture_audio_closed(const audio_device& a) {
   capture_state& c = cap();
   std::lock_guard lock(c.m);
   if (!c.finished) audio_record(a, ++c.audio_openings);
+}
+
+void capture_program_start(uint64_t at_us, const program_start& p) {
+  std::lock_guard lock(cap().m);
+  std::string line = capture_escape(p.program) + "\t" + std::to_string(p.show);
+  for (const std::string& a : p.args) line += "\t" + capture_escape(a);
+  put_line("programs.txt", line);
+  put_line("log.txt", seconds(at_us) + "\tprogram\t" + capture_escape(p.program));
 }
 
 void capture_finish(state& s) {

@@ -7,8 +7,12 @@
 //   displays.txt     every display at its close: "<id>\t<w>x<h>\t<fullscreen>\t<title>"
 //   display-N.hashes one hash (16 hex digits) per present of display N
 //   display-N.ppm    the last frame of display N, through its palette
-//   <name>.ppm       a frame the script asked for with `shot`
+//   display-N.widgets  what was drawn over it then (widgets.h), one a line:
+//                    "<kind> <x> <y> <w> <h> <rrggbb> <text or mark>"
+//   <name>.ppm       a frame the script asked for with `shot` (and
+//                    <name>.widgets)
 //   audio-N.wav      the sound of the N-th opening of the audio device
+//   programs.txt     every program start asked for: "<program>\t<show>\t<arg>..."
 //
 // Texts in the tab-separated files escape '\\', tab, CR and LF as \\ \t \r \n.
 // The functions that take the back end's state are called with its lock held.
@@ -31,6 +35,7 @@ void capture_present(display_id id, uint64_t hash);
 void capture_display_closed(display_id id, const display& d);
 void capture_shot(const display& d, const std::string& name);
 void capture_audio_closed(const audio_device& a);
+void capture_program_start(uint64_t at_us, const program_start& p);
 
 // Writes what is still open (displays, the audio device) once; later calls
 // do nothing.

@@ -7,6 +7,8 @@
 #include "platform/host/detail/script.h"
 #include "platform/host/detail/timers.h"
 #include "platform/host/host.h"
+#include "platform/host/programs.h"
+#include "platform/host/widgets.h"
 
 #include <cstdint>
 #include <map>
@@ -22,6 +24,7 @@ struct display {
   std::vector<uint32_t> shown;    // the last present through its palette
   std::vector<uint64_t> hashes;
   bool minimized = false;   // until shown again
+  std::vector<widget> widgets;   // drawn over the frame (by SDL; kept here)
 };
 
 struct audio_device {
@@ -48,6 +51,7 @@ struct state {
   audio_device audio;
   controller_state controllers[max_controllers];
   std::optional<host::detail::script_run> run;   // the program's input script
+  std::vector<program_start> program_starts;     // taken instead of started
 };
 
 state& st();

@@ -3,6 +3,7 @@
 // mouse from the program's other windows, as a modal box does; their other
 // events are put back for the program when it closes.
 #include "platform/host/dialog.h"
+#include "platform/host/sdl/latin1.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -22,19 +23,7 @@ constexpr int button_w = 84, button_h = 26, button_gap = 10;
 constexpr SDL_Color ink{0, 0, 0, 255}, faint{128, 128, 128, 255}, paper{236, 236, 236, 255},
     highlight{51, 102, 204, 255}, white{255, 255, 255, 255};
 
-// Texts are 8-bit (Windows code page); as Latin-1 they map straight to code points.
-std::string to_utf8(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string to_utf8(const std::string& s) { return detail::latin1_to_utf8(s); }
 
 // The text without its access-key marks, and the access key (0 for none).
 std::string strip_access(const std::string& s, char* key) {

@@ -27,6 +27,7 @@ bool make_texture(window& w) {
 }
 
 void destroy(window& w) {
+  forget_widget_texts(w);
   if (w.tex) SDL_DestroyTexture(w.tex);
   if (w.ren) SDL_DestroyRenderer(w.ren);
   if (w.win) SDL_DestroyWindow(w.win);
@@ -39,6 +40,7 @@ void show(window& w) {
   SDL_UpdateTexture(w.tex, nullptr, w.shown.data(), w.desc.width * 4);
   SDL_RenderClear(w.ren);
   SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
+  draw_widgets(w);
   SDL_RenderPresent(w.ren);
 }
 
@@ -182,6 +184,21 @@ void display_present(display_id id, const void* pixels, int pitch, const rect* r
   });
 }
 
+}  // namespace host::sdl::detail
+
+namespace host::sdl {
+
+void display_set_widgets(display_id id, const std::vector<widget>& widgets) {
+  detail::with_window(id, [&](detail::window& w) {
+    w.widgets = widgets;
+    detail::show(w);
+  });
+}
+
+}  // namespace host::sdl
+
+namespace host::sdl::detail {
+
 size desktop_size() {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return size{0, 0};
@@ -203,6 +220,7 @@ std::vector<uint32_t> read_window(display_id id, int& width, int& height) {
   with_window(id, [&](window& w) {
     SDL_RenderClear(w.ren);
     SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
+    draw_widgets(w);
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(w.ren, &ow, &oh) != 0) return;
     out.resize(size_t(ow) * oh);

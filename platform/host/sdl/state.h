@@ -5,6 +5,7 @@
 
 #include "platform/host/detail/frame.h"
 #include "platform/host/host.h"
+#include "platform/host/widgets.h"
 
 #include <SDL.h>
 
@@ -20,6 +21,8 @@ struct window {
   SDL_Texture* tex = nullptr;
   host::detail::frame frame;
   std::vector<uint32_t> shown;   // the frame through its palette, uploaded
+  std::vector<widget> widgets;   // drawn over the frame
+  std::map<std::string, SDL_Texture*> texts;   // rendered widget texts; the renderer owns them
 };
 
 struct displays {
@@ -34,6 +37,11 @@ display_id display_of(uint32_t sdl_window_id);
 void close_all_displays();
 // The window's pixels as the renderer draws the last present.
 std::vector<uint32_t> read_window(display_id id, int& width, int& height);
+
+// Draws the window's widgets over what the renderer holds (display lock held).
+void draw_widgets(window& w);
+// Forgets the rendered texts (before the renderer goes, which frees them).
+void forget_widget_texts(window& w);
 
 // The event type that wake() pushes.
 extern uint32_t wake_event;

@@ -31,6 +31,31 @@ bool push_key(display_id id, uint8_t vk, bool down) {
   return SDL_PushEvent(&e) == 1;
 }
 
+bool push_mouse(display_id id, event_type type, int x, int y) {
+  SDL_Event e{};
+  switch (type) {
+    case event_type::mouse_move:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = window_id(id);
+      e.motion.x = x;
+      e.motion.y = y;
+      break;
+    case event_type::mouse_down:
+    case event_type::mouse_up:
+      e.type = type == event_type::mouse_down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = window_id(id);
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == event_type::mouse_down ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      break;
+    default:
+      return false;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
+
 bool push_text(display_id id, const std::string& utf8) {
   SDL_Event e{};
   if (utf8.size() >= sizeof e.text.text) return false;

@@ -15,6 +15,10 @@ namespace host::sdl {
 // a real key. False when no SDL key makes `vk` or the push failed.
 bool push_key(display_id id, uint8_t vk, bool down);
 
+// Pushes a mouse move, press or release (the left button) at a client point
+// of the display's window; false for another event type or a failed push.
+bool push_mouse(display_id id, event_type type, int x, int y);
+
 // Pushes typed text (UTF-8, up to 31 bytes) for the display's window.
 bool push_text(display_id id, const std::string& utf8);
 

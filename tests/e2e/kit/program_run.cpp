@@ -118,6 +118,13 @@ void read_capture(run_result& r) {
     d.last = read_ppm(r.capture / (stem + ".ppm"));
     r.displays.push_back(std::move(d));
   }
+  for (const std::string& line : lines_of(r.capture / "programs.txt")) {
+    std::vector<std::string> f = fields(line);
+    if (f.size() < 2) continue;
+    program_start p{unescape(f[0]), std::stoi(f[1]), {}};
+    for (size_t i = 2; i < f.size(); ++i) p.args.push_back(unescape(f[i]));
+    r.programs.push_back(std::move(p));
+  }
   r.log = lines_of(r.capture / "log.txt");
 }
 

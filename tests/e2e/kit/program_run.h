@@ -37,6 +37,12 @@ struct box {
   std::string title, text, answer;
 };
 
+struct program_start {
+  std::string program;
+  int show = 0;
+  std::vector<std::string> args;
+};
+
 struct display {
   int id = 0;
   int width = 0, height = 0;
@@ -53,6 +59,7 @@ struct run_result {
   std::filesystem::path capture;
   std::vector<box> boxes;
   std::vector<display> displays;   // in the order they closed
+  std::vector<program_start> programs;   // started (headless: asked for)
   std::vector<std::string> log;    // the lines of log.txt
 
   // The displays of a title, in the order they closed.
