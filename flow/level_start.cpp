@@ -24,6 +24,8 @@
 #include "world/status_panel.h"
 #include "world/text_object.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace flow {
@@ -196,7 +198,9 @@ void set_up_scene(zone_session& s) {
     headline = s.texts[10];
   }
   show_message(s, 400, 140, headline.c_str(), scene_text_lifetime);
-  s.scene_countdown = s.level_time * 60;
+  // The "Time:" line comes from the file: a length beyond what the
+  // countdown holds is the longest it can count.
+  s.scene_countdown = int32_t(std::clamp<int64_t>(int64_t{s.level_time} * world::ticks_per_second, 0, INT32_MAX));
   s.clip_height = m.hot_y + 288;
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -143,6 +144,13 @@ TEST_F(LevelStart, PasswordSceneRaisesTheProgressAndFramesItsWindow) {
   EXPECT_TRUE(platform.masks.empty());   // no play screen
   EXPECT_EQ(platform.tunes, (std::vector<std::string>{"password.mod"}));
   EXPECT_EQ(platform.music_volumes.back(), 160u);
+}
+
+TEST_F(LevelStart, ASceneOfAnyLengthCountsDown) {
+  s.phase = flow::phase_game_over;
+  level("o1_01.lev", fixtures::jlev_writer(38, 24), 2000000000);
+  ASSERT_TRUE(flow::set_up_level(s));
+  EXPECT_EQ(s.scene_countdown, INT32_MAX);
 }
 
 TEST_F(LevelStart, GameOverSceneShowsItsTwoTexts) {

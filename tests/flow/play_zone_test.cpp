@@ -165,8 +165,9 @@ TEST_F(PlayZone, OnePlayerWinsTheFirstLevelSeesItsPasswordAndGoesOn) {
   std::strcpy(records.passwords.records[0].text, "TRAVEL");
 
   std::vector<int> columns;
-  std::vector<uint8_t> early, later, before_exit, scene_frame;
+  std::vector<uint8_t> early, later, after_exit, scene_frame;
   uint32_t score_before = 0;
+  int ending_frames = 0;
   bool caption_seen = false, caption_gone = false;
   std::string headline;
   watch.script = [&](const flow::zone_session& s, int pass, int frame) {
@@ -181,9 +182,10 @@ TEST_F(PlayZone, OnePlayerWinsTheFirstLevelSeesItsPasswordAndGoesOn) {
       if (frame == 180) later = this->frame();
       if (const world::game_object* p = world::player_list.at(0); p && s.phase == flow::phase_play) {
         columns.push_back(p->cell_x);
-        before_exit = this->frame();
         score_before = uint32_t(world::player_progress.score[0]);
       }
+      // The frame shown is the one drawn a frame before.
+      if (s.phase == flow::phase_ending && ++ending_frames == 3) after_exit = this->frame();
     } else if (pass == 2) {
       if (frame == 1) hold(vk_right, false);
       if (frame == 40) {
@@ -212,6 +214,8 @@ TEST_F(PlayZone, OnePlayerWinsTheFirstLevelSeesItsPasswordAndGoesOn) {
   // the exit.
   EXPECT_NE(area(early, 735, 580, 30, 20), area(later, 735, 580, 30, 20));
   EXPECT_GT(records.settings.score[0], score_before);
+  ASSERT_EQ(after_exit.size(), 800u * 600u);
+  EXPECT_NE(area(early, 150, 540, 150, 40), area(after_exit, 150, 540, 150, 40));
   // The password scene: its window darkens the middle of the screen and its
   // headline stands above it.
   ASSERT_EQ(scene_frame.size(), 800u * 600u);
