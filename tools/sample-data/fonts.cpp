@@ -96,7 +96,10 @@ struct font_style {
 
 font_style style_of(font_kind kind) {
   switch (kind) {
-    case font_kind::captions: case font_kind::caption_glow: return {22, 2, kind == font_kind::captions};
+    // The panel sets its texts 84 pixels apart and three caption lines
+    // between y 555 and the screen's bottom: small letters.
+    case font_kind::captions: return {13, 1, true};
+    case font_kind::caption_glow: return {13, 2, false};
     case font_kind::titles: case font_kind::title_shadow: return {34, 2, kind == font_kind::titles};
     case font_kind::launcher: return {15, 1, true};
     case font_kind::logo: return {24, 1, true};
