@@ -15,7 +15,6 @@
 #include "world/score_popup.h"
 #include "world/tick.h"
 
-#include <algorithm>
 #include <span>
 
 namespace flow {
@@ -33,17 +32,12 @@ world::control_bits network_controls(int number) {
   return number == local_player(s) ? s.local_controls : s.remote_controls;
 }
 
-bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
-
 // The frame's key: a letter goes to the cheats, Space in a network game to
 // the message typing, and every key to the phase's keys. False when the
 // link failed.
 bool take_frame_key(zone_session& s, uint8_t key, bool from_peer) {
   if (key == no_key) return true;
-  if (is_letter(policy::key_char(key, false))) {
-    const int code = cheat_key(s.typed, key);
-    cheat_apply(code, {std::span<uint8_t>(s.player_state), s.players_in_play});
-  }
+  cheat_apply(cheat_key(s.typed, key), {std::span<uint8_t>(s.player_state), s.players_in_play});
   if (network_game(s) && key == policy::session_keys.space && !type_message(s, !from_peer)) return false;
   handle_key(s, key);
   return true;
