@@ -1,6 +1,6 @@
 #include "flow/session_phases.h"
 
-#include "flow/policy.h"
+#include "flow/frame_link.h"
 #include "flow/session_keys.h"
 #include "flow/session_platform.h"
 #include "flow/session_rules.h"
@@ -27,7 +27,7 @@ constexpr intptr_t query_done = 0;
 // game the controls of both machines.
 bool fire_held(const zone_session& s) {
   const game_settings& g = s.records.settings;
-  if (g.network && policy::network_games)
+  if (network_game(s))
     return ((s.local_controls | s.remote_controls) & world::control_fire) != 0;
   for (int n = 0; n < g.players && n < 2; ++n)
     if (world::read_controls(g.control[n]) & world::control_fire) return true;
