@@ -200,15 +200,16 @@ mask_art ceiling_drip_shape(int frame, bool falling) {
   return {c, 5, 0};
 }
 
+// A spark of the halo that spirals into an appearing player: it grows as it
+// closes in, in the player's colour.
 mask_art halo_shape(int player, int frame) {
-  canvas c(36, 46);
   const ramp r = player ? red : blue;
-  const int rx = 12 + frame % 6, ry = 18 + frame % 6;
-  for (int i = 0; i < 24; ++i) {
-    const double a = 2 * pi * i / 24 + frame * 0.2;
-    c.put(18 + round_to(std::cos(a) * rx), 23 + round_to(std::sin(a) * ry), ink(r, 13 - (i + frame) % 5));
-  }
-  return {c, 18, 45};
+  canvas c(21, 21);
+  const int size = 2 + frame / 2;
+  c.disc(10, 10, size, ink(r, 10));
+  c.disc(10, 10, size / 2, ink(r, 14));
+  star(c, 10, 10, size + 3, 4, frame * 0.3, ink(r, 13));
+  return centred(c);
 }
 
 mask_art boulder_shape(int frame, int crumble) {

@@ -1,5 +1,6 @@
 #include "tools/sample-data/texts.h"
 
+#include "common/fame_table.h"
 #include "fixtures/lang_writer.h"
 #include "fixtures/lzar_writer.h"
 #include "fixtures/setup_cfg_writer.h"
@@ -233,25 +234,12 @@ fixtures::bytes password_file() {
   return fixtures::lzar_pack(fixtures::bytes(text.begin(), text.end()));
 }
 
-fixtures::bytes builtin_fame_table() {
-  struct entry {
-    const char* name;
-    int32_t score;
-  };
-  static constexpr entry table[3][5] = {
-      {{"Vastomir", 10000}, {"Tarvenzo", 5000}, {"Gombalo", 1500}, {"Dulcamo", 600}, {"Kelvono", 200}},
-      {{"Vastomir", 10000}, {"Gombalo", 5000}, {"Tarvenzo", 1500}, {"Ostribel", 600}, {"Fenimor", 200}},
-      {{"Vastomir", 10000}, {"Quorvane", 5000}, {"Belitro", 1500}, {"Yamundo", 600}, {"Zepharo", 200}},
-  };
-  fixtures::byte_writer w;
-  for (const auto& mode : table)
-    for (const entry& e : mode) w.fixed(e.name, 9).i32(e.score);
-  return w.take();
-}
-
 fixtures::bytes setup_file() {
+  fixtures::byte_writer fame;
+  for (const auto& mode : common::builtin_fame_table().entries)
+    for (const common::fame_entry& e : mode) fame.fixed(e.name, sizeof e.name).i32(e.score);
   fixtures::setup_cfg cfg;
-  cfg.fame = builtin_fame_table();
+  cfg.fame = fame.take();
   return fixtures::setup_cfg_file(cfg);
 }
 

@@ -30,8 +30,7 @@ fixtures::bytes info_file();
 const std::vector<std::string>& passwords();
 fixtures::bytes password_file();
 
-// The built-in hall of fame (195 bytes) and "setup.cfg" holding it.
-fixtures::bytes builtin_fame_table();
+// "setup.cfg" with no sound card, the built-in hall of fame and no progress.
 fixtures::bytes setup_file();
 
 }  // namespace sample

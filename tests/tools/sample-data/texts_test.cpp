@@ -2,6 +2,7 @@
 // "setup.cfg" of the sample set, read as the programs read them.
 #include "sample_folder.h"
 
+#include "common/fame_table.h"
 #include "common/format.h"
 #include "data/lang.h"
 #include "data/lzar_file.h"
@@ -143,16 +144,15 @@ TEST(SampleTexts, SetupCfgHoldsTheSoundBlockTheHallOfFameAndItsSum) {
   uint32_t sum = 0;
   for (size_t i = 0; i < 195; ++i) sum += cfg[14 + i] ^ static_cast<uint8_t>(i);
   EXPECT_EQ(cfg[209] | cfg[210] << 8 | cfg[211] << 16 | uint32_t(cfg[212]) << 24, sum);
-  // The built-in table, best first: one player, team, rivalry.
-  const char* const first_names[3] = {"Vastomir", "Vastomir", "Vastomir"};
-  const char* const last_names[3] = {"Kelvono", "Fenimor", "Zepharo"};
-  for (int t = 0; t < 3; ++t) {
-    const size_t table = 14 + 65 * static_cast<size_t>(t);
-    EXPECT_STREQ(reinterpret_cast<const char*>(&cfg[table]), first_names[t]);
-    EXPECT_EQ(cfg[table + 9] | cfg[table + 10] << 8, 10000);
-    EXPECT_STREQ(reinterpret_cast<const char*>(&cfg[table + 52]), last_names[t]);
-    EXPECT_EQ(cfg[table + 61], 200);
-  }
+  // The table both games start with, entry by entry.
+  const common::fame_table fame = common::builtin_fame_table();
+  size_t at = 14;
+  for (const auto& mode : fame.entries)
+    for (const common::fame_entry& e : mode) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(&cfg[at]), e.name);
+      EXPECT_EQ(int32_t(cfg[at + 9] | cfg[at + 10] << 8 | cfg[at + 11] << 16 | uint32_t(cfg[at + 12]) << 24), e.score);
+      at += 13;
+    }
   EXPECT_STREQ(reinterpret_cast<const char*>(&cfg[213]), "Tarvenzo");
   EXPECT_STREQ(reinterpret_cast<const char*>(&cfg[222]), "Gombalo");
   for (size_t i = 231; i < 237; ++i) EXPECT_EQ(cfg[i], 0) << "no progress";
