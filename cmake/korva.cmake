@@ -41,6 +41,10 @@ function(korva_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KORVA_HOST=headless")
+  # The whole program once more in one process, its cases shuffled: state
+  # that one case leaves behind then fails another.
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=1)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "KORVA_HOST=headless")
 endfunction()
 
 # korva_bench(name source [DEPS targets...])

@@ -34,8 +34,8 @@ constexpr int lives_given = 9;   // player_add_life stops at 9
 
 template <class F>
 void for_each_player(F&& f) {
-  for (int i = 0; i < world::player_list.count; ++i)
-    if (auto* p = static_cast<world::player*>(world::player_list.at(i))) f(*p);
+  for (world::game_object* p : world::player_list.items)
+    if (p) f(static_cast<world::player&>(*p));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "flow/level_setup.h"
 
 #include "world/cell_flags.h"
-#include "world/class_lists.h"
 #include "world/fatal.h"
+#include "world/level_state.h"
 #include "world/object_table.h"
 #include "world/orders.h"
 #include "world/policy.h"
@@ -52,8 +52,7 @@ std::string cells_file_name(int zone_index) {
 }
 
 bool load_level_files(const std::string& level_name, int zone_index, int32_t& level_time) {
-  world::clear_men();
-  world::clear_class_lists();
+  world::reset_level_state();
   if (!world::load_level(world::current_map, level_name.c_str())) return false;
   if (!world::load_orders(order_list_name(level_name).c_str()))
     world::fatal("error opening order-list file");

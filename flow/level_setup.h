@@ -27,7 +27,7 @@ std::string cells_file_name(int zone_index);
 // Every zone has this many levels.
 constexpr int zone_level_count = 10;
 
-// Empties what one level holds (objects, class lists), then loads the map,
+// Empties what one level holds (world::reset_level_state), then loads the map,
 // its order list (the level time from its "Time:" line, else 150 s) and the
 // zone's cells definition file. False, with nothing more read, when the map
 // cannot be loaded; a missing order list or cells file is fatal.

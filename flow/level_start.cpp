@@ -8,13 +8,11 @@
 #include "flow/session_platform.h"
 #include "flow/session_rules.h"
 #include "world/ceiling_ambient.h"
-#include "world/class_lists.h"
 #include "world/fatal.h"
 #include "world/ground_ambient.h"
 #include "world/level_map.h"
+#include "world/level_state.h"
 #include "world/level_timer.h"
-#include "world/magic_box.h"
-#include "world/moving_cell.h"
 #include "world/object_table.h"
 #include "world/player.h"
 #include "world/policy.h"
@@ -38,8 +36,6 @@ constexpr int play_clip_height = 528;
 // The groups of the zone's combined set the session draws from.
 enum : int { frame_group = 1, shadow_group = 8, backdrop_group = 9 };
 constexpr int scene_window_mask = 8;   // in the shadow group
-
-world::game_object* player_of(int owner) { return world::player_list.at(owner); }
 
 world::popup_players popup_names;
 
@@ -99,11 +95,7 @@ void level_missing(zone_session& s) {
 }  // namespace
 
 void reset_level(zone_session& s) {
-  world::clear_men();
-  world::clear_class_lists();
-  world::player_list.clear();
-  world::bind_move_cell_owners(player_of);
-  world::bind_magic_box_charm();
+  world::reset_level_state();
   s.message_slot = -1;
   s.player_state[0] = s.player_state[1] = part_absent;
   s.players_in_play = 0;

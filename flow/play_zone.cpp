@@ -87,8 +87,8 @@ void keep_player_progress(zone_session& s) {
 
 void free_level(zone_session& s) {
   const session_platform& p = current_platform();
-  reset_level(s);
   world::timer_release(world::level_timer);
+  reset_level(s);
   p.close_scenes();
   world::free_orders();
   p.end_fade();

@@ -79,7 +79,7 @@ bool house_cover::covers(int cx, int cy) const {
 
 bool house_cover::someone_inside() const {
   if (!watch_all) {
-    for (int i = 0; i < player_list.count; ++i) {
+    for (int i = 0; i < player_list.capacity; ++i) {
       const game_object* p = player_list.at(i);
       if (p && p->active && covers(p->cell_x, p->cell_y)) return true;
     }

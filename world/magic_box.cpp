@@ -6,7 +6,6 @@
 #include "world/level_map.h"
 #include "world/motion.h"
 #include "world/object_table.h"
-#include "world/player.h"
 #include "world/random.h"
 #include "world/scene.h"
 
@@ -67,11 +66,7 @@ void leave_box_list(const game_object* o) {
     }
 }
 
-void make_box(int cell_x, int cell_y, int value) { spawn<magic_box>(cell_x, cell_y, value); }
-
 }  // namespace
-
-void bind_magic_box_charm() { charm_makers.magic_box = make_box; }
 
 magic_box::magic_box(int cx, int cy, int v) : value(static_cast<uint8_t>(v)) {
   magic_box_list.add(this);

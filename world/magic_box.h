@@ -36,7 +36,4 @@ class magic_box : public game_object {
 // The map code of a cell a closed box occupies.
 constexpr uint8_t magic_box_code = 242;
 
-// Makes the charm's magic boxes (as the zone session does at level start).
-void bind_magic_box_charm();
-
 }  // namespace world

@@ -4,6 +4,7 @@
 #include "world/level_map.h"
 #include "world/motion.h"
 #include "world/object_table.h"
+#include "world/player.h"
 #include "world/policy.h"
 #include "world/samples.h"
 #include "world/scene.h"
@@ -29,7 +30,6 @@ constexpr intptr_t query_player_points = 20;
 
 constexpr uint8_t shade[bottom_depth + 1] = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6};
 
-owner_lookup owners = nullptr;
 
 bool stands_on(const game_object& o, int x, int y) { return o.active && o.cell_x == x && o.cell_y == y; }
 
@@ -43,12 +43,6 @@ bool cell_taken(int x, int y) {
 }
 
 }  // namespace
-
-owner_lookup bind_move_cell_owners(owner_lookup lookup) {
-  owner_lookup before = owners;
-  owners = lookup;
-  return before;
-}
 
 move_cell::move_cell(int cx, int cy, uint8_t made_by, int returns, int32_t delay)
     : owner(made_by), return_delay(delay) {
@@ -155,8 +149,8 @@ bool move_cell::sweep_cell() {
       sink_again();
       return true;
     }
-    if (o->kind == kind_deadly && owner != no_owner && owners)
-      if (game_object* p = owners(owner)) p->message(msg_query, query_player_points);
+    if (o->kind == kind_deadly && owner != no_owner)
+      if (game_object* p = player_list.at(owner)) p->message(msg_query, query_player_points);
     o->message(msg_hit, 0);
   }
   return false;

@@ -13,12 +13,6 @@ namespace world {
 
 constexpr uint8_t no_owner = 255;
 
-// Answers the player character of an owner index (0 or 1), or null. The
-// players' module binds it; unbound, no player is asked for points. Answers
-// the lookup bound before.
-using owner_lookup = game_object* (*)(int owner);
-owner_lookup bind_move_cell_owners(owner_lookup lookup);
-
 class move_cell : public game_object {
  public:
   // `returns` 0 removes the cell for good; otherwise it stays down `delay`

@@ -13,8 +13,9 @@
 
 namespace world {
 
-// The program-wide memories of recent junction moves and edge cells. They
-// start empty and are never cleared, so they carry over levels and games.
+// The memories of recent junction moves and edge cells, shared by all
+// patrollers. They name cells of the running level's map, so every level
+// starts with them empty (reset_level_state).
 struct patrol_record {
   int16_t cell_x = 0, cell_y = 0;
   uint8_t bits = 0;   // a move bit (turns) or an option mask (drops)

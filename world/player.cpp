@@ -11,8 +11,7 @@
 namespace world {
 
 player_progress_t player_progress;
-charm_makers_t charm_makers;
-class_list<2> player_list;
+player_slots player_list;
 
 namespace {
 
@@ -82,7 +81,7 @@ player_controls_fn set_player_controls_source(player_controls_fn source) {
 
 player::player(int cx, int cy, uint8_t n) : number(static_cast<uint8_t>(n & 1)) {
   anim_table = player_anims;
-  player_list.add(this);
+  player_list.enter(number, this);
   if (player_progress.local[number])
     set_control_device(player_controls.device[number], player_progress.device[number]);
   speed = player_speed;

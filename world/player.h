@@ -47,13 +47,6 @@ extern player_progress_t player_progress;
 using player_controls_fn = control_bits (*)(int number);
 player_controls_fn set_player_controls_source(player_controls_fn source);
 
-// The objects a charm conjures, made by their own classes (null: none).
-struct charm_makers_t {
-  void (*move_cell)(int cell_x, int cell_y, int player, int arg1, int arg2) = nullptr;
-  void (*magic_box)(int cell_x, int cell_y, int value) = nullptr;
-};
-extern charm_makers_t charm_makers;
-
 class player : public creature {
  public:
   player(int cell_x, int cell_y, uint8_t number);
@@ -124,7 +117,24 @@ class player : public creature {
   void fidget_tick();
 };
 
-extern class_list<2> player_list;
+// The two player characters by player number (0, 1), null where none is in
+// the level: a player enters its slot when it is made and leaves it when it
+// is deleted, and reset_level_state (level_state.h) empties both.
+struct player_slots {
+  static constexpr int capacity = 2;
+  game_object* items[capacity] = {};
+
+  game_object* at(int number) const { return number >= 0 && number < capacity ? items[number] : nullptr; }
+  void enter(int number, game_object* o) {
+    if (number >= 0 && number < capacity) items[number] = o;
+  }
+  void forget(const game_object* o) {
+    for (game_object*& p : items)
+      if (p == o) p = nullptr;
+  }
+  void clear() { *this = player_slots(); }
+};
+extern player_slots player_list;
 
 // One life more, up to 9, shown on the panel.
 void player_add_life(player& p);

@@ -4,6 +4,8 @@
 #include "world/level_map.h"
 #include "world/level_timer.h"
 #include "world/lift.h"
+#include "world/magic_box.h"
+#include "world/moving_cell.h"
 #include "world/object_table.h"
 #include "world/player.h"
 #include "world/random.h"
@@ -335,7 +337,7 @@ void player::charm_effect() {
   int bx = target_x, by = target_y + 1;
   uint32_t t = flags(bx, by);
   if ((t & cell_charm_spot) && (!current_map.has_b() || cell_code_at(current_map, bx, by) == 0)) {
-    if (charm_makers.move_cell) charm_makers.move_cell(bx, by, number, 1, 240);
+    spawn<move_cell>(bx, by, number, 1, 240);
     return;
   }
   if (t & (cell_solid | cell_floor)) {
@@ -351,9 +353,9 @@ void player::charm_effect() {
     return;
   }
   for (int value = 5; value >= 0; --value) {
-    if (!charm_makers.magic_box || !panel_has(panel, panel_charge, value)) continue;
+    if (!panel_has(panel, panel_charge, value)) continue;
     panel_remove(panel, panel_charge, value);
-    charm_makers.magic_box(bx, by, value);
+    spawn<magic_box>(bx, by, value);
     play_sample(sample_mbox_use);
     return;
   }

@@ -77,6 +77,12 @@ void sample_slot_free(int slot);
 // build, the timer interrupt's tick count in the DOS build.
 uint32_t key_glint_clock();
 
+// ---- Lifetime (world/level_state.h)
+
+// What only this build keeps beyond a level, back to its state at program
+// start: part of reset_world_state.
+void reset_build_state();
+
 // ---- Errors
 
 // The platform's fatal-error path, the default handler of world::fatal:

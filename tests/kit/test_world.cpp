@@ -1,11 +1,11 @@
 #include "tests/kit/test_world.h"
 
+#include "flow/win/flow_state.h"
 #include "world/cell_flags.h"
-#include "world/class_lists.h"
 #include "world/contacts.h"
 #include "world/level_map.h"
+#include "world/level_state.h"
 #include "world/orders.h"
-#include "world/player.h"
 #include "world/tick.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,11 @@ std::vector<received>& message_log() {
 
 namespace {
 
+// Every test starts from the state at program start, whatever the one
+// before it left.
 void reset_world() {
-  world::clear_men();
-  world::clear_class_lists();
-  world::player_list.clear();   // kept apart from the level's lists, as the session keeps it
-  world::free_level(world::current_map);
-  world::free_orders();
-  world::clear_cell_tables();
+  world::reset_world_state();
+  flow::reset_flow_state();
   message_log().clear();
 }
 

@@ -149,7 +149,7 @@ TEST_F(Captive, LeavesByTheExitPayingTheFreeingPlayer) {
     player_list.clear();
     for (int i = 0; i < 2; ++i) {
       pl[i] = &world.add<kit::recording<kit::test_object>>(1 + i, 1, kind_player);
-      player_list.add(pl[i]);
+      player_list.enter(i, pl[i]);
     }
     auto& door = world.add<kit::recording<kit::test_object>>(cx, row);
     exit_list.add(&door);

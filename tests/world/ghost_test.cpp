@@ -109,6 +109,7 @@ TEST(GhostStorm, AnswersAsADeadlyBlastAndAnyHitRemovesIt) {
 
 struct ghost_world {
   kit::test_world w;
+  int players_listed = 0;
   ghost_world() {
     w.define(wall, cell_solid | cell_floor);
     player_list.clear();
@@ -126,7 +127,7 @@ struct ghost_world {
     p.on_message = [ready](kit::test_creature&, uint8_t type, intptr_t arg) -> intptr_t {
       return type == msg_query && arg == 18222 ? ready : 0;
     };
-    player_list.add(&p);
+    player_list.enter(players_listed++, &p);
     return p;
   }
   // A boxed-in ghost does not float off while a test looks at it.

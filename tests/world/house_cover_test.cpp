@@ -31,6 +31,7 @@ intptr_t answers_inside(kit::test_object&, uint8_t type, intptr_t arg) {
 
 struct HouseCover : ::testing::Test {
   kit::test_world w;
+  int players_listed = 0;
   void SetUp() override {
     player_list.clear();
     w.map(stored_blocks());
@@ -46,7 +47,7 @@ struct HouseCover : ::testing::Test {
   kit::test_object& player_at(int cx, int cy) {
     auto& p = w.add<kit::test_object>(cx, cy, kind_player);
     p.on_message = answers_inside;
-    player_list.add(&p);
+    player_list.enter(players_listed++, &p);
     return p;
   }
   bool front_visible(const house_cover& c) const {

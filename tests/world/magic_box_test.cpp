@@ -146,7 +146,6 @@ class MagicBoxCharm : public player_test, public ::testing::WithParamInterface<c
 TEST_P(MagicBoxCharm, ACastBoxKickedBackIsTakenAsAChargeOneLower) {
   charm_case c = GetParam();
   w.occupation_flags();
-  bind_magic_box_charm();
   put(col - 1, row, charm_code);
   put(col - 1, floor_row, 0);       // the gap under the target
   put(col - 1, floor_row + 1, wall);
@@ -173,7 +172,6 @@ TEST_P(MagicBoxCharm, ACastBoxKickedBackIsTakenAsAChargeOneLower) {
   EXPECT_EQ(panel_count(p.panel, panel_charge, 2), c.taken ? 1 : 0);
   EXPECT_EQ(player_progress.score[0], c.taken ? 70 : 0);
   EXPECT_EQ(kit::test_world::objects_of_kind(kind_bonus).size(), c.taken ? 0u : 1u);
-  charm_makers = charm_makers_t();
 }
 
 INSTANTIATE_TEST_SUITE_P(charges, MagicBoxCharm,

@@ -2,9 +2,11 @@
 // stands in its way, or holds down while something blocks it.
 #include "world/moving_cell.h"
 
+#include "tests/kit/headless_panel.h"
 #include "tests/kit/test_world.h"
 #include "world/cell_flags.h"
 #include "world/level_map.h"
+#include "world/player.h"
 #include "world/scene.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +22,9 @@ constexpr int cx = 10, cy = 12;
 constexpr int shadow_first = 800;   // group 8 of the headless scene
 constexpr uint8_t shade[16] = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6};
 
-// The owners' player characters in the tests.
-game_object* owner_objects[2] = {};
-game_object* owner_of(int index) { return index >= 0 && index < 2 ? owner_objects[index] : nullptr; }
-
 struct moving_cell_test : ::testing::Test {
   kit::test_world w;
   int cell_sprite = -1, shadow_sprite = -1;
-  owner_lookup before = nullptr;
 
   void SetUp() override {
     w.map(fixtures::jlev_writer().row(cy + 1, 0, 36, wall).cell(cx, cy, brick));
@@ -37,11 +34,6 @@ struct moving_cell_test : ::testing::Test {
     shadow_sprite = scene_geti();
     *sprite_slot_at(current_map, current_map.sprite_a, cx, cy) = static_cast<int16_t>(cell_sprite);
     *sprite_slot_at(current_map, current_map.sprite_shadow, cx, cy + 1) = static_cast<int16_t>(shadow_sprite);
-    before = bind_move_cell_owners(owner_of);
-  }
-  void TearDown() override {
-    bind_move_cell_owners(before);
-    owner_objects[0] = owner_objects[1] = nullptr;
   }
   move_cell& make(int returns, int32_t delay = 0, uint8_t owner = no_owner) {
     return w.add<move_cell>(cx, cy, owner, returns, delay);
@@ -163,22 +155,19 @@ TEST_F(moving_cell_test, AFigureInTheGapIsSweptAwayAndADeadlyOneEarnsTheMaker) {
       {"captive, made by player one", kind_captive, 0, false},
   };
   for (const auto& c : cases) {
+    kit::headless_panel panels;   // outlives the world, whose end deletes the players
     kit::test_world w2;
     w2.map(fixtures::jlev_writer().cell(cx, cy, brick));
-    auto& players = w2.add<kit::recording<kit::test_object>>(1, 1);
-    owner_objects[0] = owner_objects[1] = &players;
+    player_progress.players = 2;
+    w2.add<player>(2, 2, 0);
+    w2.add<player>(4, 2, 1);
     auto& m = w2.add<move_cell>(cx, cy, c.owner, 1, 1);
     auto& figure = w2.add<kit::recording<kit::test_creature>>(cx, cy, c.kind);
     w2.run(16 + 1 + 6);
     EXPECT_EQ(m.state, 22) << c.what;
     EXPECT_EQ(figure.state, sink) << c.what;
     EXPECT_EQ(code(), brick) << c.what;
-    auto asked = w2.messages(&players);
-    ASSERT_EQ(asked.size(), c.asked ? 1u : 0u) << c.what;
-    if (c.asked) {
-      EXPECT_EQ(asked[0].type, msg_query);
-      EXPECT_EQ(asked[0].arg, 20);
-    }
+    for (int n : {0, 1}) EXPECT_EQ(player_progress.score[n], c.asked && n == c.owner ? 60 : 0) << c.what << n;
     auto hits = w2.messages(&figure);
     ASSERT_FALSE(hits.empty()) << c.what;
     EXPECT_EQ(hits.back().type, msg_hit) << c.what;

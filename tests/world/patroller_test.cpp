@@ -5,6 +5,7 @@
 #include "world/cell_flags.h"
 #include "world/class_lists.h"
 #include "world/level_map.h"
+#include "world/level_state.h"
 #include "world/motion.h"
 #include "world/player.h"
 #include "world/samples.h"
@@ -29,6 +30,7 @@ using figure = kit::recording<kit::test_creature>;
 struct patrol_world {
   kit::test_world w;
   fixtures::jlev_writer level;
+  int players_listed = 0;
   explicit patrol_world(uint32_t seed = 1) : w(seed) {
     w.define(wall, cell_solid | cell_floor);
     w.define(rungs, cell_ladder);
@@ -50,7 +52,7 @@ struct patrol_world {
   figure& player(int x, int y) {
     auto& p = w.add<figure>(x, y, kind_player);
     p.on_update = [](kit::test_creature&) { return true; };
-    player_list.add(&p);
+    player_list.enter(players_listed++, &p);
     return p;
   }
   // A gate that records what it is handed.
@@ -326,17 +328,18 @@ TEST(Patroller, ANudgeOfOneBeatsForOneHundredEightTicks) {
 
 // ---- memories
 
-TEST(Patroller, ItsMemoriesOutliveTheLevel) {
-  patrol_turns = patrol_memory();
+// They name cells of one map: a new level starts without them.
+TEST(Patroller, ItsMemoriesEndWithTheLevel) {
+  kit::test_world w;
   patrol_turns.write(3, 4, opt_l);
   patrol_turns.write(5, 6, opt_r);
   patrol_turns.write(7, 8, opt_u);
-  { kit::test_world first; }
-  kit::test_world next;
-  EXPECT_EQ(patrol_turns.records[0].cell_x, 7);
-  EXPECT_EQ(patrol_turns.records[0].bits, opt_u);
-  EXPECT_EQ(patrol_turns.records[1].cell_x, 5);
-  EXPECT_EQ(patrol_turns.cursor, 1);
+  patrol_drops.write(7, 8, opt_l | opt_r);
+  reset_level_state();
+  for (const patrol_memory* m : {&patrol_turns, &patrol_drops}) {
+    EXPECT_EQ(m->cursor, 0);
+    for (const patrol_record& r : m->records) EXPECT_EQ(r.cell_x | r.cell_y | r.bits, 0);
+  }
 }
 
 }  // namespace

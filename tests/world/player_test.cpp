@@ -11,10 +11,13 @@
 #include "world/level_map.h"
 #include "world/level_timer.h"
 #include "world/lift.h"
+#include "world/magic_box.h"
 #include "world/samples.h"
 #include "world/score_popup.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace {
 
@@ -235,17 +238,12 @@ TEST_F(player_test, ACharmAtTheEdgesDoesNothing) {
   }
 }
 
-int boxes_made;
-void make_box(int, int, int) { ++boxes_made; }
-
 struct charm_case { bool bridge_item; int bridges, boxes, charges_left; };
 
 class player_charm_test : public player_test, public ::testing::WithParamInterface<charm_case> {};
 
 TEST_P(player_charm_test, ACharmOverAGapBuildsABridgeBeforeUsingCharges) {
   charm_case c = GetParam();
-  boxes_made = 0;
-  charm_makers.magic_box = make_box;
   put(col - 1, row, charm_code);
   put(col - 1, floor_row, 0);   // the gap under the target
   player& p = arrive();
@@ -253,16 +251,18 @@ TEST_P(player_charm_test, ACharmOverAGapBuildsABridgeBeforeUsingCharges) {
   for (int v : {1, 5, 3}) panel_add(p.panel, panel_charge, v);
   w.tick();
   held[0] = control_fire;
+  auto made = [](const std::type_info& type) {
+    int n = 0;
+    for (int s = 0; s < max_men; ++s) n += man_at(s) && typeid(*man_at(s)) == type;
+    return n;
+  };
   w.run(25);
-  EXPECT_EQ(w.samples().count(sample_bridge) + boxes_made, 0);
+  EXPECT_EQ(made(typeid(bridge)) + made(typeid(magic_box)), 0);
   w.tick();
   held[0] = 0;
-  charm_makers = charm_makers_t();
-  int bridges = 0;
-  for (int s = 0; s < max_men; ++s) bridges += dynamic_cast<bridge*>(man_at(s)) != nullptr;
-  EXPECT_EQ(bridges, c.bridges);
+  EXPECT_EQ(made(typeid(bridge)), c.bridges);
   EXPECT_EQ(w.samples().count(sample_bridge), c.bridges);
-  EXPECT_EQ(boxes_made, c.boxes);
+  EXPECT_EQ(made(typeid(magic_box)), c.boxes);
   EXPECT_EQ(w.samples().count(sample_mbox_use), c.boxes);
   EXPECT_EQ(panel_count(p.panel, panel_bridge, -1), 0);
   EXPECT_EQ(panel_count(p.panel, panel_charge, -1), c.charges_left);

@@ -6,7 +6,6 @@
 #include "world/ground_ambient.h"
 #include "world/level_map.h"
 #include "world/level_timer.h"
-#include "world/magic_box.h"
 #include "world/messages.h"
 #include "world/object_table.h"
 #include "world/player.h"
@@ -26,11 +25,7 @@ world::control_bits scripted(int number) {
   return sample::bits_at(steering.player[number & 1], steering_tick);
 }
 
-world::player* player_numbered(int number) {
-  for (int i = 0; i < world::player_list.count; ++i)
-    if (auto* p = static_cast<world::player*>(world::player_list.at(i)); p && p->number == number) return p;
-  return nullptr;
-}
+world::player* player_numbered(int number) { return static_cast<world::player*>(world::player_list.at(number)); }
 
 }  // namespace
 
@@ -58,7 +53,6 @@ level_run::level_run(const sample::level_entry& e, uint32_t seed) : world_(seed)
   steering = sample::solution();
   steering_tick = 0;
   world::set_player_controls_source(scripted);
-  world::bind_magic_box_charm();
   world_.occupation_flags(e.zone_index);
 
   loaded_ = flow::load_level_files(e.name, e.zone_index, level_time_);

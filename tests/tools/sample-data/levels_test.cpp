@@ -200,7 +200,7 @@ TEST(LevelSet, EveryLevelLoadsRunsAndKeepsItsLimits) {
     if (e.kind != 'l') {
       EXPECT_EQ(run.level_time(), 8);
       EXPECT_EQ(run.players_in_play(), 0);
-      EXPECT_TRUE(world::player_list.count == 0);
+      EXPECT_TRUE(!world::player_list.at(0) && !world::player_list.at(1));
     } else {
       EXPECT_EQ(run.state(0), 1) << "the player waits where it appeared: " << run.where();
     }
