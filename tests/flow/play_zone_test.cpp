@@ -86,6 +86,9 @@ struct PlayZone : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host::init());
     host::headless::reset();
+    // The volumes as at program start, whatever a test before changed.
+    music_set_volume(255);
+    effects_set_volume(255);
     for (const auto& t : text_store) text_index.push_back(t.c_str());
     records.settings.zone = 0;
     records.settings.level = 0;
