@@ -169,10 +169,14 @@ void pushable::finish_teleport() {
 bool pushable::run_motion() {
   switch (state) {
     case step_left:
-    case step_right:
+    case step_right: {
       object_update(*this);
-      if (!moving) set_cell_code(current_map, cell_x - push_direction, cell_y, left_behind);
+      // The cell left gets its code back unless something else holds it now.
+      const int from = cell_x - push_direction;
+      if (!moving && cell_code_at(current_map, from, cell_y) == push_block_rest_code)
+        set_cell_code(current_map, from, cell_y, left_behind);
       return false;
+    }
     case fall:
       return fall_step();
     case pushed_left:

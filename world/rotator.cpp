@@ -6,6 +6,7 @@
 #include "world/level_map.h"
 #include "world/motion.h"
 #include "world/object_table.h"
+#include "world/push_block.h"
 #include "world/scene.h"
 
 #include <utility>
@@ -47,6 +48,13 @@ game_object* pushable_on(int x, int y) {
   return nullptr;
 }
 
+// The code of a cell as the arm must give it back: a pushable standing there
+// tells the code it covers, for it may leave before the turn ends.
+uint8_t covered_code(int x, int y) {
+  if (game_object* p = pushable_on(x, y)) return static_cast<uint8_t>(p->message(msg_query, query_push_block_under));
+  return cell_code_at(current_map, x, y);
+}
+
 // A pushable in the sweep is pushed on one cell; one that cannot move sinks.
 void shove(int x, int y, int dir) {
   game_object* p = pushable_on(x, y);
@@ -82,16 +90,18 @@ void rotator_arm::update() {
   moving = 0;
 }
 
+// Pushables in the way go aside away from the arm: out of an upright arm's
+// corner, which lies beside it, and on across any target cell.
 void rotator_arm::turn(uint8_t code) {
   turn_code = code & 7;
   bool onward = turn_code & 4;   // the orientation steps +1
-  int cx = cell_x + corner_offset[turn_code].dx, cy = cell_y + corner_offset[turn_code].dy;
-  int tx = cell_x + target_offset[turn_code].dx, ty = cell_y + target_offset[turn_code].dy;
-  if ((cell_flags_at(cx, cy) & cell_blocks_push) && (arm_orientation & 1)) shove(cx, cy, onward ? -1 : 1);
-  if ((cell_flags_at(tx, ty) & cell_blocks_push) && !(arm_orientation & 1))
-    shove(tx, ty, (turn_code & 2) ? -1 : 1);
-  saved_corner = cell_code_at(current_map, cx, cy);
-  saved_target = cell_code_at(current_map, tx, ty);
+  const offset c = corner_offset[turn_code], t = target_offset[turn_code];
+  int cx = cell_x + c.dx, cy = cell_y + c.dy;
+  int tx = cell_x + t.dx, ty = cell_y + t.dy;
+  saved_corner = covered_code(cx, cy);
+  saved_target = covered_code(tx, ty);
+  if ((cell_flags_at(cx, cy) & cell_blocks_push) && (arm_orientation & 1)) shove(cx, cy, c.dx);
+  if (cell_flags_at(tx, ty) & cell_blocks_push) shove(tx, ty, t.dx);
   set_cell_code(current_map, cx, cy, held_code);
   set_cell_code(current_map, tx, ty, held_code);
   cell_x = static_cast<int16_t>(tx);
@@ -180,13 +190,11 @@ void rotator::show_turn() {
 }
 
 // A quarter into the turn the arms have left their cells; a pushable still
-// in a corner is sunk, and what it leaves there is what the corner gets back.
+// in a corner is sunk, and the corner gets back the code it covered.
 void rotator::release_from_cells() {
   for (rotator_arm* arm : arms) {
     set_cell_code(current_map, arm->from_x(), arm->from_y(), arm->saved_cell);
-    if (!(cell_flags[arm->saved_corner] & cell_blocks_push)) continue;
-    game_object* p = pushable_on(arm->corner_x(), arm->corner_y());
-    if (p && p->message(msg_hit, 0)) arm->saved_corner = cell_code_at(current_map, arm->corner_x(), arm->corner_y());
+    if (game_object* p = pushable_on(arm->corner_x(), arm->corner_y())) p->message(msg_hit, 0);
   }
 }
 

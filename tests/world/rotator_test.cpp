@@ -6,6 +6,7 @@
 #include "world/cell_flags.h"
 #include "world/class_lists.h"
 #include "world/level_map.h"
+#include "world/boulder.h"
 #include "world/push_block.h"
 
 #include <gtest/gtest.h>
@@ -240,87 +241,90 @@ TEST_F(rotator_test, ASolidCellInEitherSweepRefusesTheTurnForBothArms) {
   }
 }
 
-TEST_F(rotator_test, APushBlockInTheSweptCornerIsPushedAsideOrSunk) {
-  // Up and down, request 0: the down arm sweeps (px+1, py+1) to (px+1, py).
-  for (bool walled : {false, true}) {
-    SCOPED_TRACE(walled);
-    restart();
-    if (walled) put(px + 2, py + 1, wall);
-    push_block& b = w.add<push_block>(px + 1, py + 1);
-    rotator& r = pivot(1);
-    ASSERT_EQ(w.send(r, msg_nudge, 0), 1);
-    if (walled) {
-      EXPECT_EQ(b.state, sink);
-    } else {
-      EXPECT_EQ(b.state, step_right);
-      EXPECT_EQ(kit::test_world::cell_of(b), (cell{px + 2, py + 1}));
-    }
-    w.run(16);
-    EXPECT_EQ(r.orientation, 0);
-    if (!walled) {
-      w.run_until([&] { return !b.moving; });
-      EXPECT_EQ(code(px + 1, py + 1), decor);
-      EXPECT_EQ(code(px + 2, py + 1), push_block_rest_code);
-    }
-  }
-}
-
-TEST_F(rotator_test, APushableOnTheTargetIsNudgedAwayFromTheSweepAndHitWhenItStays) {
-  const uint8_t pushable_code = 253;   // occupation code that blocks pushes
+// A push block in a swept corner or on a target cell, on shelves of floor in
+// the pivot's row and the row below, is pushed aside away from the arm or,
+// walled in, sinks; either way no cell is left marked as held by a block
+// that is not there, and turning back finds the cells as they were.
+struct rotator_push_test : rotator_test {
+  static constexpr uint8_t shelf = 8;
   struct row {
+    const char* what;
     uint8_t orientation;
     intptr_t request;
     cell at;
-    intptr_t nudge;
+    int lands;   // the column it is pushed to, -1 when it is not pushed
   };
-  // Left/right, request 0: the right arm turns up onto (px, py-1), from the right.
-  // Left/right, request 1: the left arm turns up onto (px, py-1), from the left.
-  const row rows[] = {{0, 0, {px, py - 1}, -1}, {0, 1, {px, py - 1}, 1}};
-  for (const row& c : rows)
-    for (intptr_t answer : {1, 0}) {
-      SCOPED_TRACE(c.request * 10 + answer);
-      restart();
-      put(c.at.x, c.at.y, pushable_code);
-      target& t = w.add<target>(c.at.x, c.at.y);
-      t.on_message = [answer](kit::test_object&, uint8_t type, intptr_t) { return type == msg_nudge ? answer : 0; };
-      pushable_list.add(&t);
-      rotator& r = pivot(c.orientation);
-      ASSERT_EQ(w.send(r, msg_nudge, c.request), 1);
-      auto got = w.messages(&t);
-      ASSERT_EQ(got.size(), answer ? 1u : 2u);
-      EXPECT_EQ(got[0].type, msg_nudge);
-      EXPECT_EQ(got[0].arg, c.nudge);
-      if (!answer) {
-        EXPECT_EQ(got[1].type, msg_hit);
-        EXPECT_EQ(got[1].arg, 0);
-      }
+  template <class T = push_block>
+  void run(const row& c, bool walled, bool corner, uint8_t rest_code = push_block_rest_code) {
+    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(walled ? "walled" : "free");
+    restart();
+    w.define(shelf, cell_floor);
+    for (int x = px - 3; x <= px + 3; ++x)
+      for (int y : {py, py + 1}) put(x, y, x == px && y == py ? decor : shelf);
+    const uint8_t covered = code(c.at.x, c.at.y);
+    if (walled && c.lands >= 0) put(c.lands, c.at.y, wall);
+    T& b = w.add<T>(c.at.x, c.at.y);
+    rotator& r = pivot(c.orientation);
+    ASSERT_EQ(w.send(r, msg_nudge, c.request), 1);
+    if (c.lands >= 0) {
+      EXPECT_EQ(b.state, walled ? sink : (c.lands < c.at.x ? step_left : step_right));
     }
+    w.run_until([&] { return !r.moving && !b.moving; }, 200);
+    if (walled) w.run_until([&] { return !b.active; }, 500);
+    // A corner shows again what it showed; a target is held by the arm.
+    EXPECT_EQ(code(c.at.x, c.at.y), corner ? covered : held);
+    if (!walled) {
+      EXPECT_EQ(kit::test_world::cell_of(b), (cell{c.lands, c.at.y}));
+      EXPECT_EQ(code(c.lands, c.at.y), rest_code);
+    } else {
+      EXPECT_EQ(b.active, 0);
+    }
+    turn(r, 1 - c.request);
+    w.run(30);
+    for (int x = px - 3; x <= px + 3; ++x)
+      for (int y = py - 2; y <= py + 1; ++y) {
+        const bool block_cell = !walled && x == c.lands && y == c.at.y;
+        EXPECT_EQ(code(x, y) == rest_code, block_cell) << x << "," << y;
+      }
+  }
+};
+
+TEST_F(rotator_push_test, APushBlockInEitherSweptCornerOfUprightArmsIsPushedAwayFromTheArm) {
+  const row rows[] = {
+      {"upper arm turning left", 1, 0, {px - 1, py - 1}, px - 2},
+      {"lower arm turning right", 1, 0, {px + 1, py + 1}, px + 2},
+      {"upper arm turning right", 1, 1, {px + 1, py - 1}, px + 2},
+      {"lower arm turning left", 1, 1, {px - 1, py + 1}, px - 2},
+  };
+  for (const row& c : rows)
+    for (bool walled : {false, true}) run(c, walled, true);
 }
 
-TEST_F(rotator_test, APushableLeftInTheCornerIsHitAQuarterInAndTheCornerReread) {
-  const uint8_t pushable_code = 253;
-  const uint8_t left_code = 9;   // what the pushable leaves behind when it goes
-  put(px + 1, py + 1, pushable_code);
-  target& t = w.add<target>(px + 1, py + 1);
-  int hits = 0;
-  // Refuses every nudge and the first hit; gives way to the second.
-  t.on_message = [&](kit::test_object&, uint8_t type, intptr_t) -> intptr_t {
-    if (type != msg_hit || ++hits < 2) return 0;
-    put(px + 1, py + 1, left_code);
-    return 1;
+// A level arm does not push what stands in its corner: a quarter in, it is
+// hit and sinks, the boulder giving its cell back itself.
+TEST_F(rotator_push_test, APushableInTheCornerOfALevelArmSinksAQuarterIn) {
+  const row rows[] = {
+      {"left arm turning down", 0, 0, {px - 1, py + 1}, -1},
+      {"right arm turning up", 0, 0, {px + 1, py - 1}, -1},
   };
-  pushable_list.add(&t);
-  rotator& r = pivot(1);
-  ASSERT_EQ(w.send(r, msg_nudge, 0), 1);   // the down arm sweeps (px+1, py+1)
-  EXPECT_EQ(w.messages(&t).size(), 2u);
-  EXPECT_EQ(r.arms[1]->saved_corner, pushable_code);
-  w.run(3);
-  EXPECT_EQ(hits, 1);
-  w.tick();
-  EXPECT_EQ(hits, 2);
-  EXPECT_EQ(r.arms[1]->saved_corner, left_code);
-  w.run(12);
-  EXPECT_EQ(code(px + 1, py + 1), left_code);
+  for (const row& c : rows) {
+    run(c, true, true);
+    run<boulder>(c, true, true, 248);
+  }
+}
+
+TEST_F(rotator_push_test, APushBlockOnATargetCellIsPushedOnAcrossIt) {
+  const row rows[] = {
+      {"right arm turning up", 0, 0, {px, py - 1}, px - 1},
+      {"left arm turning up", 0, 1, {px, py - 1}, px + 1},
+      {"upper arm turning left", 1, 0, {px - 1, py}, px - 2},
+      {"lower arm turning right", 1, 0, {px + 1, py}, px + 2},
+      {"upper arm turning right", 1, 1, {px + 1, py}, px + 2},
+      {"lower arm turning left", 1, 1, {px - 1, py}, px - 2},
+  };
+  for (const row& c : rows)
+    for (bool walled : {false, true}) run(c, walled, false);
 }
 
 }  // namespace
