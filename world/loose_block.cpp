@@ -53,14 +53,29 @@ void loose_block::show() {
   scene_put(sprite, r);
 }
 
-void loose_block::wait_for_figure() {
-  for (int k = 0; k < contact_count; ++k) {
-    game_object* c = contact(*this, k);
-    if (c && c->message(msg_query, query_sets_off)) {
-      set_state(*this, shaking);
-      return;
-    }
+// A figure walking under it, anywhere down its column above the first solid
+// cell, or past it, beside it on its row. The block hangs too high for the
+// sprite of a figure there ever to touch its own.
+bool loose_block::figure_below_or_beside() const {
+  int floor = cell_y + 1;
+  while (floor <= bottom_row && !(cell_flags_at(cell_x, floor) & cell_solid)) ++floor;
+  for (int slot = object_table.count - 1; slot >= 0; --slot) {
+    game_object* o = man_at(slot);
+    if (!o || o == this || !o->active) continue;
+    const bool under = o->cell_x == cell_x && o->cell_y > cell_y && o->cell_y < floor;
+    const bool beside = o->cell_y == cell_y && (o->cell_x == cell_x - 1 || o->cell_x == cell_x + 1);
+    if ((under || beside) && o->message(msg_query, query_sets_off)) return true;
   }
+  return false;
+}
+
+void loose_block::wait_for_figure() {
+  bool set_off = false;
+  for (int k = 0; k < contact_count && !set_off; ++k) {
+    game_object* c = contact(*this, k);
+    set_off = c && c->message(msg_query, query_sets_off);
+  }
+  if (set_off || figure_below_or_beside()) set_state(*this, shaking);
 }
 
 void loose_block::shake() {

@@ -21,6 +21,7 @@ class loose_block : public game_object {
   uint8_t saved_cell = 0;   // layer-A code of its cell, put back when it falls
 
  private:
+  bool figure_below_or_beside() const;
   void wait_for_figure();
   void shake();
   void fall_step();

@@ -1,11 +1,13 @@
 #include "world/boulder.h"
 #include "world/loose_block.h"
 
+#include "tests/kit/headless_panel.h"
 #include "tests/kit/test_world.h"
 #include "world/cell_flags.h"
 #include "world/class_lists.h"
 #include "world/level_map.h"
 #include "world/motion.h"
+#include "world/player.h"
 #include "world/push_block.h"
 #include "world/samples.h"
 #include "world/transport.h"
@@ -152,6 +154,61 @@ TEST(LooseBlock, WithoutAFloorItFallsOutOfTheLevel) {
   w.run_until([&] { return world::man_at(slot) != &l; }, 500);
   EXPECT_EQ(world::man_at(slot), nullptr);
   EXPECT_EQ(w.samples().count(sample_sphere), 0);
+}
+
+// A real player walks on the floor under a block hanging in row 5, or along
+// a ledge in its row up to it.
+control_bits walking = 0;
+control_bits walk_controls(int) { return walking; }
+
+struct LooseBlockAndPlayer : ::testing::Test {
+  kit::headless_panel panels;   // outlives the world, whose end deletes the player
+  kit::test_world w;
+  void SetUp() override {
+    w.define(ground, cell_solid | cell_floor);
+    w.map(fixtures::jlev_writer().row(13, 0, 36, ground).row(6, 2, 8, ground));
+    set_player_controls_source(walk_controls);
+  }
+  void TearDown() override {
+    set_player_controls_source(nullptr);
+    walking = 0;
+  }
+  player& arrive(int x, int y) {
+    player& p = w.add<player>(x, y, 0);
+    EXPECT_EQ(w.send(p, msg_nudge, 10000), 1);
+    return p;
+  }
+  // Walks right until the player stands on column x.
+  void walk_to(player& p, int x) {
+    walking = control_right;
+    w.run_until([&] { return p.cell_x == x; }, 600);
+    walking = 0;
+  }
+};
+
+TEST_F(LooseBlockAndPlayer, APlayerWalkingUnderItSetsItOffAndIsCrushed) {
+  auto& l = w.add<loose_block>(10, 5);
+  player& p = arrive(6, 12);
+  walk_to(p, 9);
+  w.run(3);
+  EXPECT_NE(l.state, 20);   // a cell before it: not yet
+  walk_to(p, 10);
+  w.tick();
+  EXPECT_EQ(l.state, 20);
+  w.run_until([&] { return l.state != 20 && l.state != fall; }, 300);
+  EXPECT_TRUE(p.state == crushed || !p.active) << int(p.state);   // crushed where it stood
+}
+
+TEST_F(LooseBlockAndPlayer, APlayerWalkingUpToItAlongItsRowSetsItOff) {
+  auto& l = w.add<loose_block>(10, 5);
+  w.define(254, cell_solid | cell_floor);   // the block's cell stops the player
+  player& p = arrive(4, 5);
+  walk_to(p, 8);
+  w.run(3);
+  EXPECT_NE(l.state, 20);
+  walk_to(p, 9);
+  w.tick();
+  EXPECT_EQ(l.state, 20);
 }
 
 // ---- boulder
