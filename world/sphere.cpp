@@ -178,6 +178,7 @@ bool sphere::fall_tick() {
   }
   if (!solid(cell_x, cell_y + 2) && !solid(cell_x + 1, cell_y + 2)) {
     ++cell_y;
+    tell_next(nudge_cells);   // the other quarters fall into their next row with it
     return true;
   }
   if (timer < smash_speed) {

@@ -217,6 +217,24 @@ TEST_F(sphere_test, DropsOffAnEdgeAndLandsSoftlyOneRowDown) {
   EXPECT_EQ(w.samples().count(sample_sphere2), 1);
 }
 
+// Each row the leader falls into, the others take up theirs with it.
+TEST_F(sphere_test, FallingAllFourQuartersKeepToTheLeadersRows) {
+  w.map(fixtures::jlev_writer().row(20, 0, 36, wall));
+  sphere& s = ball(10, 2);
+  const sphere* quarters[4] = {&s, s.next, s.next->next, s.next->next->next};
+  const cell offsets[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  int rows_seen = 0;
+  for (int last_row = s.cell_y; s.cell_y < 18; w.tick()) {
+    if (s.cell_y == last_row) continue;
+    last_row = s.cell_y;
+    ++rows_seen;
+    for (int q = 0; q < 4; ++q)
+      EXPECT_EQ(kit::test_world::cell_of(*quarters[q]), (cell{s.cell_x + offsets[q].x, s.cell_y + offsets[q].y}))
+          << "quarter " << q << " at row " << s.cell_y;
+  }
+  EXPECT_GE(rows_seen, 10);
+}
+
 TEST_F(sphere_test, ShortFallTouchesDownWithABumpAndKeepsTheFloor) {
   w.map(fixtures::jlev_writer().row(20, 0, 36, wall));
   sphere& s = ball(10, 17);
