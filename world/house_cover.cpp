@@ -85,9 +85,11 @@ bool house_cover::someone_inside() const {
     }
     return false;
   }
+  // Only objects in play count, as only active players do before.
   for (int i = 0; i < object_table.count; ++i) {
     game_object* o = man_at(i);
-    if (o && o != this && covers(o->cell_x, o->cell_y) && o->message(msg_query, query_counts_inside))
+    if (o && o != this && o->active && covers(o->cell_x, o->cell_y) &&
+        o->message(msg_query, query_counts_inside))
       return true;
   }
   return false;

@@ -1,3 +1,4 @@
+#include "tests/kit/headless_panel.h"
 #include "tests/kit/test_world.h"
 #include "world/cell_flags.h"
 #include "world/house_cover.h"
@@ -172,6 +173,34 @@ TEST_F(HouseCover, OtherObjectsCountOnlyWhenWatchingAll) {
     EXPECT_EQ(c.hidden, all) << all;
     w.send(guest, msg_hit, hit_remove);
   }
+}
+
+// A real player inside the house, on a floor in row 7.
+struct HouseCoverAndPlayer : ::testing::Test {
+  kit::headless_panel panels;   // outlives the world, whose end deletes the player
+  kit::test_world w;
+  void SetUp() override {
+    w.map(stored_blocks().row(7, 0, 36, 1));
+    w.define(1, cell_solid | cell_floor);
+    w.define(5, cell_house, 3);
+  }
+};
+
+TEST_F(HouseCoverAndPlayer, APlayerOutOfPlayNoLongerCountsOnceTheCoverWatchesAll) {
+  auto& c = w.add<house_cover>(10, 5, 0, 0);
+  w.tick();
+  auto& p = w.add<player>(10, 6, 0);
+  ASSERT_EQ(w.send(p, msg_nudge, 10000), 1);
+  w.run(28);
+  ASSERT_EQ(c.hidden, 1);
+  ASSERT_EQ(c.watch_all, 1);
+  w.send(p, msg_hit, hit_fly_off);
+  w.run_until([&] { return !p.active; }, 600);
+  ASSERT_EQ(p.active, 0);
+  EXPECT_EQ(kit::test_world::cell_of(p), (kit::cell{10, 6}));   // it left the level from inside
+  w.run(1 + 64);   // a tick to end the hiding state, then 64 empty ones
+  EXPECT_EQ(c.hidden, 0);
+  EXPECT_EQ(w.samples().count(sample_h_leave), 1);
 }
 
 }  // namespace
