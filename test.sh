@@ -1,12 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, the
-# sanitizer build, then each fuzz target for a bounded time.
+# Installs what is missing, builds, and runs every test: the normal build (with
+# the SDL back end also on a private X server), the sanitizer build, then each
+# fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-machine.sh
 
 jobs=${KORVA_JOBS:-$(nproc)}
 export KORVA_HOST=headless
+
+# A private X server (Xvfb) on a display number it picks itself as free and
+# tells on a descriptor once it accepts clients; stopped when this script ends.
+start_x_server() {
+  local told
+  told=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$told" >/dev/null 2>&1 &
+  x_server=$!
+  trap 'kill "$x_server" 2>/dev/null || true' EXIT
+  for _ in $(seq 200); do
+    [ -s "$told" ] && break
+    kill -0 "$x_server" 2>/dev/null || break
+    sleep 0.05
+  done
+  x_display=$(head -n 1 "$told" 2>/dev/null || true)
+  rm -f "$told"
+  if [ -z "$x_display" ]; then
+    echo "cannot start the X server (Xvfb)"
+    exit 1
+  fi
+  x_display=":$x_display"
+  echo "X server on $x_display"
+}
 
 run_suite() {
   local dir=$1; shift
@@ -15,11 +39,18 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
+start_x_server
 echo "== normal build"
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests that need the X server must run here: without it they fail.
+DISPLAY=$x_display KORVA_REQUIRE_X=1 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The sanitizer runs go without a display (the X tests ran above; the X
+# libraries' own allocations are not the program's).
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON
+(
+  unset DISPLAY
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON
+)
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets"

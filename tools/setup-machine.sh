@@ -1,8 +1,11 @@
 # Sourced by the test command: installs the Debian packages the build needs
-# when any is missing (apt-get update once, sudo when not root).
+# when any is missing (apt-get update once, sudo when not root). Xvfb is the
+# X server the SDL back end's tests run on; libx11-dev lets them take a
+# screenshot of it.
 korva_packages=(cmake ninja-build g++ clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libmikmod-dev
-  libgtest-dev libgmock-dev libbenchmark-dev imagemagick)
+  libgtest-dev libgmock-dev libbenchmark-dev imagemagick
+  xvfb libx11-dev)
 korva_missing=()
 for p in "${korva_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || korva_missing+=("$p")

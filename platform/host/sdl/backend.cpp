@@ -3,9 +3,18 @@
 #include "platform/host/sdl/ops.h"
 #include "platform/host/sdl/state.h"
 
+#include <atomic>
+#include <thread>
+
 namespace host {
 
 namespace sdl::detail {
+
+namespace {
+std::atomic<std::thread::id> display_thread;
+}
+
+bool on_display_thread() { return display_thread.load() == std::this_thread::get_id(); }
 
 bool start(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -16,6 +25,7 @@ bool start(std::string& error) {
   // Sound and controllers are optional: without them the game still runs.
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  display_thread = std::this_thread::get_id();
   wake_event = SDL_RegisterEvents(1);
   SDL_StartTextInput();
   start_timers();

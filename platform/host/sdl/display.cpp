@@ -1,6 +1,6 @@
 // Windows with a renderer: the frame is kept in its own format and turned
-// into 32-bit pixels through the palette at every present, so a palette
-// change shows at the next present.
+// into 32-bit pixels through the palette whenever it is shown: at every
+// present, at a palette change, and when the window lost its pixels.
 #include "platform/host/sdl/ops.h"
 #include "platform/host/sdl/state.h"
 
@@ -26,6 +26,25 @@ bool make_texture(window& w) {
   return w.tex != nullptr;
 }
 
+// Full screen covers the desktop. A window manager does that when asked;
+// without one the request goes unheard while SDL takes the window for the
+// desktop's size, so the window is also placed over the desktop by hand.
+void apply_fullscreen(window& w) {
+  if (!w.desc.fullscreen) {
+    SDL_SetWindowFullscreen(w.win, 0);
+    set_window_size(w);
+    SDL_SetWindowPosition(w.win, w.desc.x, w.desc.y);
+    return;
+  }
+  SDL_Rect desktop;
+  const int screen = SDL_GetWindowDisplayIndex(w.win);
+  if (screen >= 0 && SDL_GetDisplayBounds(screen, &desktop) == 0) {
+    SDL_SetWindowPosition(w.win, desktop.x, desktop.y);
+    SDL_SetWindowSize(w.win, desktop.w, desktop.h);
+  }
+  SDL_SetWindowFullscreen(w.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void destroy(window& w) {
   forget_widget_texts(w);
   if (w.tex) SDL_DestroyTexture(w.tex);
@@ -37,6 +56,8 @@ void destroy(window& w) {
 }
 
 void show(window& w) {
+  host::detail::frame_to_xrgb(w.frame, w.shown.data(), w.desc.width);
+  w.stale = false;
   SDL_UpdateTexture(w.tex, nullptr, w.shown.data(), w.desc.width * 4);
   SDL_RenderClear(w.ren);
   SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
@@ -74,10 +95,10 @@ display_id display_open(const display_desc& desc) {
     return 0;
   window w;
   w.desc = desc;
-  uint32_t flags = (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) |
-                   (desc.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   w.win = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, scaled(desc.width, desc.scale_percent),
-                           scaled(desc.height, desc.scale_percent), flags);
+                           scaled(desc.height, desc.scale_percent),
+                           desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+  if (w.win && desc.fullscreen) apply_fullscreen(w);
   if (w.win) w.ren = SDL_CreateRenderer(w.win, -1, 0);
   if (w.win && !w.ren) w.ren = SDL_CreateRenderer(w.win, -1, SDL_RENDERER_SOFTWARE);
   if (!w.ren || !make_texture(w)) {
@@ -143,7 +164,7 @@ void display_set_scale(display_id id, int scale_percent) {
 void display_set_fullscreen(display_id id, bool fullscreen) {
   with_window(id, [&](window& w) {
     w.desc.fullscreen = fullscreen;
-    SDL_SetWindowFullscreen(w.win, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    apply_fullscreen(w);
   });
 }
 
@@ -168,8 +189,21 @@ display_desc display_get(display_id id) {
   return out;
 }
 
+// Shown at once on the display thread; from another (the fade timer) the
+// window is marked and the display thread woken to show it.
 void display_set_palette(display_id id, int first, int count, const rgb* entries) {
-  with_window(id, [&](window& w) { host::detail::palette_set(w.frame, first, count, entries); });
+  bool wake_display_thread = false;
+  with_window(id, [&](window& w) {
+    host::detail::palette_set(w.frame, first, count, entries);
+    if (w.frame.format != pixel_format::indexed8) return;
+    if (on_display_thread()) {
+      show(w);
+    } else {
+      wake_display_thread = !w.stale;
+      w.stale = true;
+    }
+  });
+  if (wake_display_thread) wake();
 }
 
 void display_get_palette(display_id id, int first, int count, rgb* entries) {
@@ -179,7 +213,6 @@ void display_get_palette(display_id id, int first, int count, rgb* entries) {
 void display_present(display_id id, const void* pixels, int pitch, const rect* rects, int count) {
   with_window(id, [&](window& w) {
     if (!host::detail::frame_copy(w.frame, pixels, pitch, rects, count)) return;
-    host::detail::frame_to_xrgb(w.frame, w.shown.data(), w.desc.width);
     show(w);
   });
 }
@@ -198,6 +231,20 @@ void display_set_widgets(display_id id, const std::vector<widget>& widgets) {
 }  // namespace host::sdl
 
 namespace host::sdl::detail {
+
+void reshow(uint32_t sdl_window_id) {
+  displays& d = disp();
+  std::lock_guard lock(d.m);
+  for (auto& [id, w] : d.table)
+    if (SDL_GetWindowID(w.win) == sdl_window_id) show(w);
+}
+
+void reshow_stale() {
+  displays& d = disp();
+  std::lock_guard lock(d.m);
+  for (auto& [id, w] : d.table)
+    if (w.stale) show(w);
+}
 
 size desktop_size() {
   SDL_DisplayMode mode;

@@ -51,6 +51,10 @@ void push(event e, uint32_t sdl_window) {
 void on_window(const SDL_WindowEvent& w) {
   event e;
   switch (w.event) {
+    // The window lost its pixels (an X server keeps none of a window that
+    // is uncovered or resized): the frame is shown again.
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: reshow(w.windowID); return;
     case SDL_WINDOWEVENT_CLOSE: e.type = event_type::close; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = event_type::activate; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: e.type = event_type::deactivate; break;
@@ -199,6 +203,7 @@ void pump() {
       default: break;   // wake events and the rest only end a wait
     }
   }
+  reshow_stale();
 }
 
 void mouse_capture(display_id, bool captured) { SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE); }

@@ -1,6 +1,7 @@
 // The SDL back end's shared state. SDL's video and event calls happen on the
 // thread that called init(); the palette, timers, audio lock and wake may be
-// used from any thread.
+// used from any thread (a palette changed elsewhere shows at that thread's
+// next pump).
 #pragma once
 
 #include "platform/host/detail/frame.h"
@@ -23,6 +24,7 @@ struct window {
   std::vector<uint32_t> shown;   // the frame through its palette, uploaded
   std::vector<widget> widgets;   // drawn over the frame
   std::map<std::string, SDL_Texture*> texts;   // rendered widget texts; the renderer owns them
+  bool stale = false;            // what the window shows is not the frame
 };
 
 struct displays {
@@ -35,6 +37,13 @@ displays& disp();
 // The display of an SDL window id, 0 when it is none of ours.
 display_id display_of(uint32_t sdl_window_id);
 void close_all_displays();
+// Shows the frame again on the window of an SDL window id: its pixels were
+// lost (exposed, resized) and the program need not draw them again.
+void reshow(uint32_t sdl_window_id);
+// Shows again every window whose palette changed off the display thread.
+void reshow_stale();
+// True on the thread that called init(), which owns SDL's windows.
+bool on_display_thread();
 // The window's pixels as the renderer draws the last present.
 std::vector<uint32_t> read_window(display_id id, int& width, int& height);
 

@@ -80,6 +80,23 @@ bool push_window_event(display_id id, event_type type) {
   return SDL_PushEvent(&e) == 1;
 }
 
+bool lose_pixels(display_id id) {
+  SDL_Event e{};
+  {
+    detail::displays& d = detail::disp();
+    std::lock_guard lock(d.m);
+    auto it = d.table.find(id);
+    if (it == d.table.end()) return false;
+    detail::window& w = it->second;
+    const std::vector<uint32_t> black(w.shown.size(), 0);
+    SDL_UpdateTexture(w.tex, nullptr, black.data(), w.desc.width * 4);
+    e.window.windowID = SDL_GetWindowID(w.win);
+  }
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  return SDL_PushEvent(&e) == 1;
+}
+
 std::vector<uint32_t> read_window(display_id id, int& width, int& height) {
   return detail::read_window(id, width, height);
 }

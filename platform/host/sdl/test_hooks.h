@@ -1,6 +1,7 @@
 // Test hooks of the SDL back end: synthetic input through SDL's own event
-// queue, and a read-back of what a window shows. For tests under SDL's
-// dummy drivers; callers need not include SDL.
+// queue, a window's pixels lost, and a read-back of what a window shows.
+// For tests under SDL's dummy drivers or a real X server; callers need not
+// include SDL.
 #pragma once
 
 #include "platform/host/host.h"
@@ -25,6 +26,9 @@ bool push_text(display_id id, const std::string& utf8);
 // Pushes a window event: close, activate, deactivate, minimize or restore.
 bool push_window_event(display_id id, event_type type);
 
+// What a display server does to a window it uncovers or resizes: the pixels
+// the window showed are gone (black), and SDL tells of the exposure.
+bool lose_pixels(display_id id);
 // Draws the display's last present again and reads the window's pixels back
 // (0x00RRGGBB, at the window's size, so scaled by the display's scale).
 std::vector<uint32_t> read_window(display_id id, int& width, int& height);

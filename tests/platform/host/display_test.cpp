@@ -48,6 +48,7 @@ TEST_F(display_test, palette_change_recolours_the_presented_frame) {
 
 TEST_F(display_test, shared_checks_of_what_is_shown) {
   present_checks::palette_change_recolours(host::headless::frame_rgb);
+  present_checks::palette_change_shows_without_a_present(host::headless::frame_rgb);
   present_checks::rectangles_present_only_their_area(host::headless::frame_rgb);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace present_checks {
@@ -34,6 +35,25 @@ inline void palette_change_recolours(const reader& read) {
   host::display_set_palette(id, 7, 1, &blue);
   host::display_present(id, px.data(), w);
   EXPECT_EQ(read(id), std::vector<uint32_t>(w * h, 0x0000FFu));
+  host::display_close(id);
+}
+
+// A palette change shows without another present, made on the display's
+// thread or on another one (as the fade timer does), once the display's
+// thread has pumped its events.
+inline void palette_change_shows_without_a_present(const reader& read) {
+  const int w = 16, h = 8;
+  host::display_id id = open_indexed(w, h);
+  ASSERT_NE(id, 0);
+  std::vector<uint8_t> px(w * h, 9);
+  host::display_present(id, px.data(), w);
+  host::rgb green{0, 255, 0}, yellow{255, 255, 0};
+  host::display_set_palette(id, 9, 1, &green);
+  EXPECT_EQ(read(id), std::vector<uint32_t>(w * h, 0x00FF00u));
+  std::thread([&] { host::display_set_palette(id, 9, 1, &yellow); }).join();
+  host::event e;
+  while (host::poll_event(e)) {}
+  EXPECT_EQ(read(id), std::vector<uint32_t>(w * h, 0xFFFF00u));
   host::display_close(id);
 }
 

@@ -3,29 +3,40 @@
 #include "platform/host/host.h"
 #include "platform/host/sdl/test_hooks.h"
 #include "tests/platform/host/present_checks.h"
+#include "tests/platform/host_sdl/x_display.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
 
-// ctest asks for the headless host; this program is about the other one.
-class sdl_host_environment : public ::testing::Environment {
- public:
+// ctest asks for the headless host; this program is about the other one,
+// under SDL's dummy video driver, or with KORVA_SDL_TEST_VIDEO=x11 on the X
+// server that DISPLAY names (the "X11." tests of ctest).
+bool on_x11() {
+  const char* video = std::getenv("KORVA_SDL_TEST_VIDEO");
+  return video && std::string(video) == "x11";
+}
+
+// Each test starts the host (once for the program: init() keeps its answer);
+// the program's end stops it.
+class SdlHost : public ::testing::Test {
+ protected:
   void SetUp() override {
+    if (on_x11()) KORVA_NEED_X_DISPLAY();
     setenv("KORVA_HOST", "sdl", 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", on_x11() ? "x11" : "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(host::init()) << host::last_error();
     ASSERT_EQ(host::current_backend(), host::backend::sdl);
   }
-  void TearDown() override { host::shutdown(); }
 };
 
-const auto* environment = ::testing::AddGlobalTestEnvironment(new sdl_host_environment);
+class SdlHostDeathTest : public SdlHost {};
 
 std::vector<uint32_t> window_pixels(host::display_id id) {
   int w = 0, h = 0;
@@ -50,12 +61,76 @@ host::event next_event() {
   return e;
 }
 
-TEST(SdlHost, ShowsFramesThroughThePalette) {
+TEST_F(SdlHost, ShowsFramesThroughThePalette) {
   present_checks::palette_change_recolours(window_pixels);
+  present_checks::palette_change_shows_without_a_present(window_pixels);
   present_checks::rectangles_present_only_their_area(window_pixels);
 }
 
-TEST(SdlHost, WindowFollowsItsScale) {
+TEST_F(SdlHost, AWindowThatLostItsPixelsShowsItsFrameAgain) {
+  host::display_id id = present_checks::open_indexed(8, 4);
+  ASSERT_NE(id, 0);
+  host::rgb red{255, 0, 0};
+  host::display_set_palette(id, 3, 1, &red);
+  std::vector<uint8_t> px(32, 3);
+  host::display_present(id, px.data(), 8);
+  ASSERT_TRUE(host::sdl::lose_pixels(id));
+  EXPECT_EQ(window_pixels(id), std::vector<uint32_t>(32, 0)) << "the pixels are gone";
+  host::event e;
+  while (host::poll_event(e)) {}
+  EXPECT_EQ(window_pixels(id), std::vector<uint32_t>(32, 0xFF0000u)) << "shown again without a present";
+  host::display_close(id);
+}
+
+TEST_F(SdlHost, APaletteChangedOnAnotherThreadWakesTheDisplayThread) {
+  host::display_id id = present_checks::open_indexed(8, 4);
+  ASSERT_NE(id, 0);
+  host::event e;
+  while (host::poll_event(e)) {}
+  std::thread fader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    host::rgb white{255, 255, 255};
+    host::display_set_palette(id, 0, 1, &white);
+  });
+  const uint64_t before = host::now_us();
+  host::wait_event(before + 30'000'000);
+  EXPECT_LT(host::now_us() - before, 20'000'000u) << "the wait was not woken";
+  fader.join();
+  host::display_close(id);
+}
+
+TEST_F(SdlHost, FullScreenCoversTheDesktop) {
+  host::display_desc d;
+  d.title = "full";
+  d.width = 40;
+  d.height = 30;
+  d.fullscreen = true;
+  host::display_id id = host::display_open(d);
+  ASSERT_NE(id, 0);
+  host::rgb blue{0, 0, 255};
+  host::display_set_palette(id, 1, 1, &blue);
+  std::vector<uint8_t> px(40 * 30, 1);
+  host::display_present(id, px.data(), 40);
+  // What the display server makes of it arrives as events.
+  host::event e;
+  for (int i = 0; i < 20; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    while (host::poll_event(e)) {}
+  int w = 0, h = 0;
+  const std::vector<uint32_t> got = host::sdl::read_window(id, w, h);
+  const host::size desktop = host::desktop_size();
+  EXPECT_EQ(w, desktop.width);
+  EXPECT_EQ(h, desktop.height);
+  ASSERT_EQ(got.size(), size_t(w) * h);
+  // The frame keeps its shape: letterboxed or not, the middle and the
+  // middle of each edge it reaches are the frame's colour.
+  EXPECT_EQ(got[size_t(h / 2) * w + w / 2], 0x0000FFu);
+  const bool wide = w * 30 >= h * 40;   // bars left and right
+  EXPECT_EQ(wide ? got[w / 2] : got[size_t(h / 2) * w], 0x0000FFu) << "the frame reaches the screen's edge";
+  EXPECT_EQ(wide ? got[size_t(h - 1) * w + w / 2] : got[size_t(h / 2) * w + w - 1], 0x0000FFu);
+  host::display_close(id);
+}
+
+TEST_F(SdlHost, WindowFollowsItsScale) {
   host::display_desc d;
   d.title = "scaled";
   d.width = 20;
@@ -78,7 +153,7 @@ TEST(SdlHost, WindowFollowsItsScale) {
   host::display_close(id);
 }
 
-TEST(SdlHost, DeliversKeysTextAndWindowEvents) {
+TEST_F(SdlHost, DeliversKeysTextAndWindowEvents) {
   host::display_desc d;
   host::display_id id = host::display_open(d);
   ASSERT_NE(id, 0);
@@ -113,7 +188,7 @@ TEST(SdlHost, DeliversKeysTextAndWindowEvents) {
   host::display_close(id);
 }
 
-TEST(SdlHost, WakeEndsAWaitForEvents) {
+TEST_F(SdlHost, WakeEndsAWaitForEvents) {
   std::thread waker([] { host::wake(); });
   waker.join();
   uint64_t before = host::now_us();
@@ -121,7 +196,7 @@ TEST(SdlHost, WakeEndsAWaitForEvents) {
   EXPECT_LT(host::now_us() - before, 20'000'000u) << "wait_event ignored wake()";
 }
 
-TEST(SdlHost, TimersRunOnTheTimerThreadAndStop) {
+TEST_F(SdlHost, TimersRunOnTheTimerThreadAndStop) {
   std::atomic<int> count{0};
   std::atomic<bool> inside{false};
   host::timer_id self = 0;
@@ -153,7 +228,7 @@ TEST(SdlHost, TimersRunOnTheTimerThreadAndStop) {
   releaser.join();
 }
 
-TEST(SdlHost, WaitsForTheNextRefresh) {
+TEST_F(SdlHost, WaitsForTheNextRefresh) {
   // Real time: the wait ends within a refresh period of a slow display,
   // with room for a loaded machine.
   for (int i = 0; i < 3; ++i) {
@@ -168,7 +243,7 @@ TEST(SdlHost, WaitsForTheNextRefresh) {
 // A program that ends while the timer thread runs, or from inside one of
 // its callbacks, ends with its own exit code: the thread is stopped at
 // exit, not found still running by a static destructor.
-TEST(SdlHostDeathTest, ProgramsEndCleanlyWhileTimersRun) {
+TEST_F(SdlHostDeathTest, ProgramsEndCleanlyWhileTimersRun) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -185,7 +260,7 @@ TEST(SdlHostDeathTest, ProgramsEndCleanlyWhileTimersRun) {
       testing::ExitedWithCode(3), "");
 }
 
-TEST(SdlHost, OpensAnAudioDeviceThatPullsTheCallback) {
+TEST_F(SdlHost, OpensAnAudioDeviceThatPullsTheCallback) {
   std::atomic<int> calls{0};
   host::audio_format want{22050, 2, host::sample_format::s16, 512}, got;
   ASSERT_TRUE(host::audio_open(
