@@ -8,9 +8,7 @@
 #include "flow/session_rules.h"
 #include "flow/zone_session.h"
 #include "world/controls.h"
-#include "world/level_map.h"
 #include "world/level_timer.h"
-#include "world/orders.h"
 #include "world/player.h"
 #include "world/score_popup.h"
 #include "world/tick.h"
@@ -85,14 +83,14 @@ void keep_player_progress(zone_session& s) {
   }
 }
 
+// The timer's sprites go back while panel_scene exists; the level's state
+// (objects, lists, map, order list) goes before the scenes they draw in.
 void free_level(zone_session& s) {
   const session_platform& p = current_platform();
   world::timer_release(world::level_timer);
   reset_level(s);
   p.close_scenes();
-  world::free_orders();
   p.end_fade();
-  world::free_level(world::current_map);
 }
 
 void play_level(zone_session& s) {

@@ -1,11 +1,14 @@
 // The set-up of a level pass against the kit's scenes and a recording
 // platform: the static picture, the play screen and the two scenes.
 #include "flow/level_setup.h"
+#include "flow/cheats.h"
 #include "flow/level_start.h"
 #include "flow/session_keys.h"
+#include "flow/session_rules.h"
 #include "tests/flow/session_world.h"
 #include "world/ceiling_ambient.h"
 #include "world/ground_ambient.h"
+#include "world/player.h"
 #include "world/samples.h"
 #include "world/text_object.h"
 
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -192,6 +196,34 @@ TEST_F(LevelStart, APlayLevelWithoutPlayersIsALevelError) {
 TEST_F(LevelStart, AFullObjectTableLeavesNoRoomForTheSessionsTexts) {
   for (int i = 0; i < world::max_men; ++i) w.add<kit::test_object>(1, 1);
   EXPECT_WORLD_FATAL(flow::show_message(s, 400, 200, "Pause", 40000), "unable to allocate man");
+}
+
+// Rivalry after a level both played: player one has no lives left, so its
+// slot stays empty, and the cheats pass over it.
+TEST_F(LevelStart, AnEmptyPlayerSlotIsPassedOverByTheCheats) {
+  records.settings.players = 2;
+  records.settings.rivalry = 1;
+  level("l2r01-01.lev", test_level(2));
+  ASSERT_TRUE(flow::set_up_level(s));
+  ASSERT_NE(world::player_list.at(0), nullptr);
+  world::timer_release(world::level_timer);
+  records.settings.lives[0] = 0;
+  records.settings.lives[1] = 2;
+  ASSERT_TRUE(flow::set_up_level(s));
+  EXPECT_EQ(world::player_list.at(0), nullptr);
+  ASSERT_NE(world::player_list.at(1), nullptr);
+  EXPECT_EQ(static_cast<world::player*>(world::player_list.at(1))->number, 1);
+
+  flow::cheat_session cheat{std::span<uint8_t>(s.player_state), s.players_in_play};
+  flow::cheat_apply(flow::cheat_lives, cheat);
+  flow::cheat_apply(flow::cheat_keys, cheat);
+  EXPECT_EQ(world::player_progress.lives[0], 0);
+  EXPECT_EQ(world::player_progress.lives[1], 9);
+  auto* two = static_cast<world::player*>(world::player_list.at(1));
+  EXPECT_EQ(world::panel_count(two->panel, world::panel_key, -1), 8);
+  // The exit code still wins a rivalry level with one player in it.
+  flow::cheat_apply(flow::cheat_exit, cheat);
+  EXPECT_TRUE(flow::level_won(2, true, s.player_state));
 }
 
 }  // namespace
