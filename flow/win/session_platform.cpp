@@ -149,11 +149,13 @@ void save_background() {
   copy_to_bgnd(clip_rect.x1, clip_rect.y1, clip_rect.x2 - clip_rect.x1, clip_rect.y2 - clip_rect.y1);
 }
 
+// Only the clip changes around the level scene: a saved drawing state would
+// drop the rectangles the scene records, and they must reach the screen.
 void redraw(int clip_height, bool panels) {
-  savegpxstate();
+  const clip_rect_t whole = clip_rect;
   set_clip(40, 12, 720, clip_height);
   winlib::i_session::redraw(level_scene);
-  restgpxstate();
+  clip_rect = whole;
   if (panels) winlib::i_session::redraw(panel_scene);
 }
 

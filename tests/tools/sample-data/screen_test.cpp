@@ -15,7 +15,7 @@
 #include "winlib/music.h"
 #include "winlib/palette.h"
 #include "winlib/screen.h"
-#include "platform/directx/ddraw.h"
+#include "platform/win32/user.h"
 #include "winlib/graph_state.h"
 
 #include <gtest/gtest.h>
@@ -92,13 +92,8 @@ int frames_seen = 0;
 void watch(const flow::zone_session& s, int) {
   ++frames_seen;
   if (frames_seen == 300 && s.phase == flow::phase_play) {
-    // What the game drew, taken from its back buffer: the frame presented on
-    // the host lags behind (flow/win/session_platform.cpp drops the level's
-    // dirty rectangles; the zone session mends it).
-    const ddraw::IDirectDrawSurface3* target = graph_state.draw_target;
-    shot->clear();
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) shot->push_back(target->bytes()[size_t(y) * target->pitch() + x]);
+    // What the player sees: the frame last presented on the display.
+    *shot = host::headless::frame_raw(win32::window_display(graph_state.window));
     // Quit the game from the pause menu, as a player would.
     host::headless::script_key(host::now_us() + 1000, vk_escape, true);
     host::headless::script_key(host::now_us() + 100000, vk_escape, false);
