@@ -11,6 +11,7 @@ namespace {
 struct armed {
   int code;
   int times;   // -1: for ever
+  int after;   // checks still to pass
 };
 
 std::mutex faults_mutex;
@@ -18,10 +19,10 @@ std::map<std::string, armed, std::less<>> faults;
 
 }  // namespace
 
-void fault_arm(const std::string& point, int code, int times) {
+void fault_arm(const std::string& point, int code, int times, int after) {
   std::lock_guard lock(faults_mutex);
   if (times == 0) faults.erase(point);
-  else faults[point] = armed{code, times < 0 ? -1 : times};
+  else faults[point] = armed{code, times < 0 ? -1 : times, after > 0 ? after : 0};
 }
 
 void fault_clear() {
@@ -33,6 +34,10 @@ int fault_check(const std::string& point) {
   std::lock_guard lock(faults_mutex);
   auto it = faults.find(point);
   if (it == faults.end()) return 0;
+  if (it->second.after > 0) {
+    --it->second.after;
+    return 0;
+  }
   int code = it->second.code;
   if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
   return code;

@@ -227,8 +227,9 @@ void audio_unlock();
 
 // Fault injection for tests. A stand-in asks fault_check("ddraw.Lock") before
 // an operation; when a test armed that point, the call answers the armed
-// code (and uses up one of its `times`, -1 for ever), else 0.
-void fault_arm(const std::string& point, int code, int times = 1);
+// code (and uses up one of its `times`, -1 for ever), else 0. The first
+// `after` checks of the point pass untouched.
+void fault_arm(const std::string& point, int code, int times = 1, int after = 0);
 void fault_clear();
 int fault_check(const std::string& point);
 

@@ -3,6 +3,8 @@
 
 #include "platform/win32/types.h"
 
+#include <string>
+
 namespace win32 {
 
 using HMODULE = HINSTANCE;
@@ -12,5 +14,10 @@ using HMODULE = HINSTANCE;
 // size - 1 characters with a NUL, the result `size` and
 // ERROR_INSUFFICIENT_BUFFER; 0 when the path is unknown.
 DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size);
+
+// A test hook: the host path GetModuleFileName answers from now on, so that
+// files "beside the program" can lie in a test's own folder; "" goes back
+// to the running program's real path.
+void set_module_path(const std::string& host_path);
 
 }  // namespace win32

@@ -4,6 +4,7 @@
 
 #include "platform/host/headless/capture.h"
 #include "platform/host/detail/backend.h"
+#include "platform/host/detail/fault_list.h"
 #include "platform/host/headless/state.h"
 
 #include <cstdio>
@@ -71,6 +72,11 @@ display_id find_titled(state& s, const std::string& title) {
 }  // namespace
 
 bool harness_start(std::string& error) {
+  if (const char* list = setting(faults_variable)) {
+    std::vector<host::detail::armed_fault> faults;
+    if (!host::detail::parse_faults(list, faults, error)) return false;
+    for (const auto& f : faults) fault_arm(f.point, f.code, f.times, f.after);
+  }
   const char* folder = setting(capture_variable);
   if (folder && !capture_start(folder, error)) return false;
   if (const char* path = setting(script_variable)) {

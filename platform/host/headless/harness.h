@@ -9,8 +9,9 @@ namespace host::headless::detail {
 
 constexpr const char* script_variable = "KORVA_SCRIPT";
 constexpr const char* capture_variable = "KORVA_CAPTURE";
+constexpr const char* faults_variable = "KORVA_FAULTS";   // detail/fault_list.h
 
-// Reads both settings when the back end starts; false with the reason when
+// Reads the settings when the back end starts; false with the reason when
 // one is set but cannot be used, so that a broken script never runs the
 // program unscripted.
 bool harness_start(std::string& error);
