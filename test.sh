@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (with
-# the SDL back end also on a private X server), the sanitizer build, then each
-# fuzz target for a bounded time.
+# the SDL back end also on a private X server), the address and thread
+# sanitizer builds, then each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-machine.sh
@@ -50,6 +50,20 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
   unset DISPLAY
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON
+)
+
+# The test programs that start threads (the host's timers, fades, samples
+# and music, the DirectSound mixer), each run whole in one process; any race
+# ThreadSanitizer sees ends the run.
+echo "== ThreadSanitizer build"
+tsan_programs=(test_platform_host test_platform_host_sdl test_platform_win32 test_platform_directx test_winlib)
+(
+  unset DISPLAY
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_TSAN=ON
+  cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}"
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 600 \
+      -R "^($(IFS='|'; echo "${tsan_programs[*]}"))\.shuffled\$"
 )
 
 if command -v clang++ >/dev/null; then

@@ -199,7 +199,7 @@ TEST_F(SdlHost, WakeEndsAWaitForEvents) {
 TEST_F(SdlHost, TimersRunOnTheTimerThreadAndStop) {
   std::atomic<int> count{0};
   std::atomic<bool> inside{false};
-  host::timer_id self = 0;
+  std::atomic<host::timer_id> self{0};
   self = host::timer_start(1000, true, [&] {
     inside = host::in_timer_callback();
     if (++count == 3) host::timer_stop(self);
