@@ -53,17 +53,18 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 )
 
 # The test programs that start threads (the host's timers, fades, samples
-# and music, the DirectSound mixer), each run whole in one process; any race
+# and music, the DirectSound mixer), each run whole in one process, and the
+# game's screen in a program of its own on the SDL back end; any race
 # ThreadSanitizer sees ends the run.
 echo "== ThreadSanitizer build"
 tsan_programs=(test_platform_host test_platform_host_sdl test_platform_win32 test_platform_directx test_winlib)
 (
   unset DISPLAY
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_TSAN=ON
-  cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}"
+  cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" test_sdl_screen
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 600 \
-      -R "^($(IFS='|'; echo "${tsan_programs[*]}"))\.shuffled\$"
+      -R "^($(IFS='|'; echo "${tsan_programs[*]}"))\.shuffled\$|^ScreenOnSdl\."
 )
 
 if command -v clang++ >/dev/null; then

@@ -1,7 +1,8 @@
 // The game's screen as a person sees it: the probe program opens it on a real
 // X server with SDL's x11 driver, and a screenshot of the display must show
 // what the same program shows on the headless host; the program ends with
-// its own exit code.
+// its own exit code. Without an X server the probe runs on SDL's dummy
+// driver, for its threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 #include "fixtures/temp_folder.h"
 #include "tests/e2e/kit/program_run.h"
-#include "tests/platform/host_sdl/on_x/x_screen.h"
+#include "tests/platform/host_sdl/screen/x_screen.h"
 #include "tests/platform/host_sdl/x_display.h"
 
 namespace {
@@ -95,5 +96,25 @@ TEST_P(ScreenOnX, ShowsWhatTheHeadlessHostShowsAndEndsCleanly) {
 
 // The game's flags (software copy), and the same with blits.
 INSTANTIATE_TEST_SUITE_P(Copies, ScreenOnX, ::testing::Values(0xE3, 0xA3));
+
+// The same program on the SDL back end without a display server (SDL's dummy
+// driver): its fade runs on the host's timer thread while the main thread
+// draws and pumps, and it ends by its main. The thread sanitizer run checks
+// this one.
+TEST(ScreenOnSdl, FadesOnTheTimerThreadAndEndsCleanly) {
+  temp_folder folder;
+  e2e::run_request request;
+  request.program = SCREEN_PROBE;
+  request.args = {"wait", folder.path()};
+  request.env = {{"KORVA_HOST", "sdl"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  request.real_seconds = 90;
+  e2e::run_result result;
+  std::thread runner([&] { result = e2e::run_program(request); });
+  const bool drawn = wait_for_file(fs::path(folder.path()) / "ready", std::chrono::seconds(60));
+  std::ofstream(fs::path(folder.path()) / "done") << "seen\n";
+  runner.join();
+  EXPECT_TRUE(drawn) << result.summary();
+  EXPECT_EQ(result.exit_code, 0) << result.summary();
+}
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/platform/host_sdl/on_x/x_screen.h"
+#include "tests/platform/host_sdl/screen/x_screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
