@@ -114,7 +114,8 @@ constexpr int frame_caption = 19;   // the caption bar
 // area, moves with it and is drawn in its top-level window's display; the
 // system classes "BUTTON" and "COMBOBOX" are there without registering
 // (platform/win32/controls.h). Returns null when the class is unknown or
-// the display cannot open (tests: fault point "user.CreateWindowEx").
+// the display cannot open (tests: the fault point "user.CreateWindowEx"
+// refuses a top-level window).
 HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param);

@@ -191,7 +191,7 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
                     HINSTANCE instance, void* param) {
   WNDPROC proc = class_proc(class_name);
   if (!proc) proc = system_class_proc(class_name);
-  if (!proc || host::fault_check("user.CreateWindowEx")) return nullptr;
+  if (!proc || (!parent && host::fault_check("user.CreateWindowEx"))) return nullptr;
   if (parent && !IsWindow(parent)) return nullptr;
   if (width == CW_USEDEFAULT) {
     width = 640;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <spawn.h>
@@ -100,6 +101,21 @@ int wait_for(pid_t pid, int seconds, bool& killed) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+widgets read_widgets(const fs::path& path) {
+  widgets out;
+  for (const std::string& line : lines_of(path)) {
+    widget w;
+    char kind[8] = {};
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%7s %d %d %d %d %x %n", kind, &w.x, &w.y, &w.w, &w.h, &w.rgb, &used) < 6) continue;
+    w.kind = kind;
+    w.text = unescape(line.substr(std::min(size_t(used), line.size())));
+    if (w.kind == "text" && !w.text.empty() && w.text[0] == '|') w.text.erase(0, 1);   // centred
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
 void read_capture(run_result& r) {
   for (const std::string& line : lines_of(r.capture / "boxes.txt")) {
     std::vector<std::string> f = fields(line);
@@ -116,6 +132,7 @@ void read_capture(run_result& r) {
     std::string stem = "display-" + f[0];
     for (const std::string& h : lines_of(r.capture / (stem + ".hashes"))) d.hashes.push_back(std::stoull(h, nullptr, 16));
     d.last = read_ppm(r.capture / (stem + ".ppm"));
+    d.controls = read_widgets(r.capture / (stem + ".widgets"));
     r.displays.push_back(std::move(d));
   }
   for (const std::string& line : lines_of(r.capture / "programs.txt")) {
@@ -173,6 +190,40 @@ std::vector<const display*> run_result::titled(const std::string& title) const {
 }
 
 image run_result::shot(const std::string& name) const { return read_ppm(capture / (name + ".ppm")); }
+widgets run_result::shot_controls(const std::string& name) const { return read_widgets(capture / (name + ".widgets")); }
+
+fs::path copy_of_bin() {
+  fs::path to = fresh_run_folder() / "bin";
+  fs::create_directories(to);
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(KORVA_BIN_DIR))) {
+    const std::string name = e.path().filename().string();
+    const bool kept = e.path().extension() == ".cnt" || name.starts_with("app_wnd");
+    if (e.is_regular_file() && !kept) fs::copy_file(e.path(), to / name);
+  }
+  return to;
+}
+
+// A checked radio button shows a small dot, a checked box a tick, left of
+// its label on the same row.
+std::vector<std::string> checked_labels(const widgets& controls) {
+  std::vector<std::string> out;
+  for (const widget& m : controls) {
+    const bool checked = m.kind == "mark" && ((m.text == "radio_dot" && m.w < 8) || m.text == "tick");
+    if (!checked) continue;
+    const int row = m.y + m.h / 2;
+    for (const widget& t : controls)
+      if (t.kind == "text" && t.x > m.x && t.x - m.x < 24 && row >= t.y && row < t.y + t.h && t.rgb != 0xFFFFFF) {
+        out.push_back(t.text);
+        break;
+      }
+  }
+  return out;
+}
+
+bool shows_text(const widgets& controls, const std::string& text) {
+  return std::any_of(controls.begin(), controls.end(),
+                     [&](const widget& w) { return w.kind == "text" && w.text == text; });
+}
 
 std::vector<uint8_t> run_result::audio(int opening) const {
   std::string bytes = slurp(capture / ("audio-" + std::to_string(opening) + ".wav"));

@@ -37,6 +37,15 @@ struct box {
   std::string title, text, answer;
 };
 
+// One of the shapes the controls drew over a display (platform/host/widgets.h).
+struct widget {
+  std::string kind;   // box, frame, text, mark
+  int x = 0, y = 0, w = 0, h = 0;
+  uint32_t rgb = 0;
+  std::string text;   // a text's characters, or a mark's name
+};
+using widgets = std::vector<widget>;
+
 struct program_start {
   std::string program;
   int show = 0;
@@ -50,6 +59,7 @@ struct display {
   std::string title;             // at its close (or the program's end)
   std::vector<uint64_t> hashes;  // one per present
   image last;                    // the last frame
+  widgets controls;              // drawn over the last frame
 };
 
 struct run_result {
@@ -64,13 +74,25 @@ struct run_result {
 
   // The displays of a title, in the order they closed.
   std::vector<const display*> titled(const std::string& title) const;
-  // A frame the script took with `shot`; empty when there is none.
+  // A frame the script took with `shot` and the controls over it; empty
+  // when there is none.
   image shot(const std::string& name) const;
+  widgets shot_controls(const std::string& name) const;
   // The bytes of audio-N.wav; empty when there is none.
   std::vector<uint8_t> audio(int opening) const;
   // What the test's failure messages show: exit, standard error, boxes, log.
   std::string summary() const;
 };
+
+// A fresh copy of the build's bin folder (the programs and the sample data,
+// without caches, window positions or records), for a run that may change
+// files beside the program; it lives as long as the test program.
+std::filesystem::path copy_of_bin();
+
+// The labels of the radio buttons and check boxes drawn checked.
+std::vector<std::string> checked_labels(const widgets& controls);
+// Whether a text is drawn among the controls.
+bool shows_text(const widgets& controls, const std::string& text);
 
 // Starts the program and waits for it. The capture folder is a fresh one
 // that lives as long as the test program.
