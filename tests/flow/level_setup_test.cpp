@@ -1,29 +1,53 @@
 // Level file names, the object factory and the walk over a level's map.
 #include "flow/level_setup.h"
 #include "flow/object_factory.h"
-#include "tests/kit/headless_panel.h"
 #include "fixtures/cells_writer.h"
 #include "fixtures/order_writer.h"
+#include "tests/kit/headless_panel.h"
 #include "tests/kit/test_world.h"
 #include "world/balloons.h"
 #include "world/bonus.h"
+#include "world/boulder.h"
 #include "world/cage.h"
+#include "world/captive.h"
 #include "world/captive_pod.h"
 #include "world/cell_flags.h"
+#include "world/creature.h"
+#include "world/decoration.h"
+#include "world/door.h"
+#include "world/door_key.h"
+#include "world/exit_door.h"
+#include "world/fire_creature.h"
+#include "world/flame.h"
+#include "world/gate.h"
+#include "world/ghost.h"
 #include "world/heavy_door.h"
 #include "world/hint_hand.h"
 #include "world/house_cover.h"
+#include "world/isle.h"
 #include "world/ladder.h"
+#include "world/lever.h"
+#include "world/lift.h"
+#include "world/loose_block.h"
 #include "world/object_table.h"
 #include "world/padlock.h"
 #include "world/patroller.h"
 #include "world/pipe_source.h"
 #include "world/player.h"
 #include "world/policy.h"
+#include "world/push_block.h"
+#include "world/rotator.h"
+#include "world/scene.h"
+#include "world/snapper.h"
+#include "world/sphere_hole.h"
+#include "world/switch.h"
+#include "world/transport.h"
 #include "world/vent.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -52,7 +76,7 @@ TEST(LevelNames, OrderListAndCellsFile) {
   EXPECT_EQ(flow::cells_file_name(4), "zone05.txt");
 }
 
-// The objects in slot order, as type names.
+// The objects in slot order, as types.
 std::vector<const std::type_info*> table_types() {
   std::vector<const std::type_info*> out;
   for (int i = 0; i < world::object_table.count; ++i)
@@ -60,52 +84,158 @@ std::vector<const std::type_info*> table_types() {
   return out;
 }
 
-TEST(ObjectFactory, EachCodeMakesItsClassWithItsVariant) {
-  struct { uint8_t code; const std::type_info& type; } cases[] = {
-      {41, typeid(world::ladder)},    {64, typeid(world::bonus)},     {101, typeid(world::bonus)},
-      {107, typeid(world::balloons)}, {18, typeid(world::heavy_door)}, {72, typeid(world::hint_hand)},
-      {27, typeid(world::patroller)}, {90, typeid(world::house_cover)}, {122, typeid(world::captive_pod)},
-  };
-  for (auto c : cases) {
-    kit::test_world w;
-    flow::placement p;
-    EXPECT_EQ(flow::place_object(p, c.code, 5, 10), 1) << int(c.code);
-    auto types = table_types();
-    ASSERT_EQ(types.size(), 1u) << int(c.code);
-    EXPECT_EQ(*types[0], c.type) << int(c.code);
-    EXPECT_EQ(w.cell_of(*world::man_at(0)), (kit::cell{5, 10})) << int(c.code);
+// What a level object keeps of its constructor's arguments, class by class.
+std::vector<long> arguments(const world::game_object& o) {
+  using namespace world;
+  std::vector<long> a;
+  if (auto* c = dynamic_cast<const creature*>(&o)) a.push_back(c->house_depth);
+  if (auto* p = dynamic_cast<const player*>(&o)) a.push_back(p->number);
+  if (auto* d = dynamic_cast<const door*>(&o)) a.push_back(d->variant);
+  if (auto* k = dynamic_cast<const door_key*>(&o)) a.push_back(k->colour);
+  if (auto* h = dynamic_cast<const heavy_door*>(&o)) a.insert(a.end(), {h->open, h->fixed_z});
+  if (auto* p = dynamic_cast<const patroller*>(&o)) a.push_back(p->variant);
+  if (auto* f = dynamic_cast<const fire_creature*>(&o)) a.push_back(f->frame_position);   // travel direction
+  if (auto* l = dynamic_cast<const ladder*>(&o)) a.push_back(l->length);
+  if (auto* h = dynamic_cast<const hint_hand*>(&o)) a.insert(a.end(), {h->hand_direction, h->lifetime});
+  if (auto* b = dynamic_cast<const bonus*>(&o)) a.push_back(b->value);
+  if (auto* b = dynamic_cast<const balloons*>(&o)) a.push_back(b->count);
+  if (auto* h = dynamic_cast<const house_cover*>(&o)) a.insert(a.end(), {h->block_index, h->watch_all});
+  if (auto* v = dynamic_cast<const vent*>(&o)) a.push_back(v->pointing);
+  if (auto* s = dynamic_cast<const pipe_source*>(&o)) a.insert(a.end(), {s->colour, s->level});
+  if (auto* r = dynamic_cast<const rotator*>(&o)) a.push_back(r->orientation);
+  if (auto* r = dynamic_cast<const rotator_arm*>(&o)) a.push_back(r->arm_orientation);
+  if (auto* p = dynamic_cast<const padlock*>(&o)) a.push_back(p->colour);
+  return a;
+}
+
+// Every object in the table, in slot order: class, cell, kind, the mask its
+// sprite shows (which tells a hand's style and a balloon's colours) and its arguments.
+std::string objects_made() {
+  std::ostringstream out;
+  for (int i = 0; i < world::object_table.count; ++i) {
+    const world::game_object* o = world::man_at(i);
+    if (!o) continue;
+    const int mask = o->sprite >= 0 ? world::scene_get(o->sprite).mask : -1;
+    out << typeid(*o).name() << " at " << o->cell_x << "," << o->cell_y << " kind " << int(o->kind)
+        << " mask " << mask << " (";
+    for (long a : arguments(*o)) out << " " << a;
+    out << " )\n";
   }
+  return out.str();
 }
 
-TEST(ObjectFactory, CageCodesPutPadlockAndCageOnTheCellAbove) {
-  kit::test_world w;
-  flow::placement p;
-  EXPECT_EQ(flow::place_object(p, 58, 7, 12), 2);
-  auto types = table_types();
-  ASSERT_EQ(types.size(), 2u);
-  EXPECT_EQ(*types[0], typeid(world::padlock));
-  EXPECT_EQ(*types[1], typeid(world::cage));
-  EXPECT_EQ(w.cell_of(*world::man_at(0)), (kit::cell{7, 11}));
-  EXPECT_EQ(w.cell_of(*world::man_at(1)), (kit::cell{7, 11}));
+// The placement table: what each object-layer code at (c, r) must create,
+// built here directly. Codes not listed create nothing.
+using settings = flow::placement;
+struct placed {
+  int first, last;
+  int count;   // the objects the code creates itself
+  void (*make)(int code, int c, int r, const settings& p);
+};
+template <class T>
+void plain(int, int c, int r, const settings&) {
+  world::spawn<T>(c, r);
+}
+// T with the code's distance from `Base` as its one argument after the cell.
+template <class T, int Base, class Arg = int>
+void offset(int code, int c, int r, const settings&) {
+  world::spawn<T>(c, r, Arg(code - Base));
+}
+// T with a fixed argument.
+template <class T, int Arg>
+void fixed(int, int c, int r, const settings&) {
+  world::spawn<T>(c, r, Arg);
+}
+template <int Base>
+void hand(int code, int c, int r, const settings&) {
+  world::spawn<world::hint_hand>(c, r, code - Base, 0);
+}
+template <int Open>
+void heavy_door(int, int c, int r, const settings& p) {
+  world::spawn<world::heavy_door>(c, r, uint8_t(Open), p.zone_index);
+}
+void cage(int code, int c, int r, const settings&) {
+  world::spawn<world::padlock>(c, r - 1, code - 56);
+  world::spawn<world::cage>(c, r - 1);
+}
+void house_cover(int code, int c, int r, const settings& p) {
+  world::spawn<world::house_cover>(c, r, code - 82, p.scene ? 1 : 0);
 }
 
-TEST(ObjectFactory, EmptyCodesCreateNothing) {
-  kit::test_world w;
-  flow::placement p;
-  for (int code : {0, 3, 4, 29, 34, 39, 49, 98, 99, 114, 121, 123, 127, 144, 255})
-    EXPECT_EQ(flow::place_object(p, uint8_t(code), 5, 5), 0) << code;
-  EXPECT_EQ(world::object_table.count, 0);
+const placed placement_table[] = {
+    {1, 2, 1, offset<world::player, 1, uint8_t>},
+    {5, 5, 1, plain<world::lift>},
+    {6, 7, 1, offset<world::door, 6, uint8_t>},
+    {8, 15, 1, offset<world::door_key, 8>},
+    {16, 16, 1, fixed<world::captive, 0>},
+    {17, 17, 1, plain<world::push_block>},
+    {18, 18, 1, heavy_door<0>},
+    {19, 19, 1, plain<world::isle>},
+    {20, 20, 1, heavy_door<1>},
+    {21, 21, 1, plain<world::loose_block>},
+    {22, 22, 1, plain<world::boulder>},
+    {23, 23, 1, fixed<world::captive, 1>},
+    {24, 24, 1, fixed<world::patroller, 0>},
+    {25, 25, 1, plain<world::flame>},
+    {26, 26, 1, plain<world::snapper>},
+    {27, 27, 1, fixed<world::patroller, 1>},
+    {28, 28, 1, plain<world::ghost>},
+    {30, 31, 1, offset<world::fire_creature, 30>},
+    {32, 32, 1, plain<world::gate>},
+    {33, 33, 1, plain<world::exit_door>},
+    {35, 35, 1, plain<world::sphere_hole>},
+    {36, 36, 1, plain<world::lever>},
+    {37, 37, 1, plain<world::switcher>},
+    {38, 38, 1, plain<world::transport>},
+    {40, 47, 1, offset<world::ladder, 40, uint8_t>},
+    {48, 48, 1, plain<world::decoration>},
+    {50, 53, 1, hand<50>},
+    {54, 55, 1, offset<world::rotator, 54, uint8_t>},
+    {56, 63, 2, cage},
+    {64, 69, 1, offset<world::bonus, 64>},
+    {70, 73, 1, hand<66>},
+    {74, 77, 1, hand<62>},
+    {78, 81, 1, hand<70>},
+    {82, 97, 1, house_cover},
+    {100, 105, 1, offset<world::bonus, 92>},
+    {106, 109, 1, offset<world::balloons, 105>},
+    {110, 113, 1, offset<world::vent, 110>},
+    {122, 122, 1, plain<world::captive_pod>},
+    {128, 143, 1, offset<world::pipe_source, 128>},
+};
+
+const placed* placed_for(int code) {
+  for (const placed& p : placement_table)
+    if (code >= p.first && code <= p.last) return &p;
+  return nullptr;
 }
 
-TEST(ObjectFactory, VentsAndSourcesTakeTheirVariantFromTheCode) {
-  kit::test_world w;
-  flow::placement p;
-  EXPECT_EQ(flow::place_object(p, 112, 5, 5), 1);
-  EXPECT_EQ(flow::place_object(p, 131, 8, 5), 1);
-  auto types = table_types();
-  ASSERT_EQ(types.size(), 2u);
-  EXPECT_EQ(*types[0], typeid(world::vent));
-  EXPECT_EQ(*types[1], typeid(world::pipe_source));
+// Every code, in a play level of zone 1 and in a scene level of the zone
+// whose heavy doors keep their draw order: the factory makes exactly what the
+// table makes, with the same arguments.
+TEST(ObjectFactory, EveryCodeMakesWhatThePlacementTableSays) {
+  settings play, scene;
+  play.players = scene.players = 2;
+  play.lives[0] = play.lives[1] = scene.lives[0] = scene.lives[1] = 3;
+  scene.scene = true;
+  scene.zone_index = world::heavy_door_fixed_z_zone;
+  for (const settings& s : {play, scene})
+    for (int code = 0; code < 256; ++code) {
+      SCOPED_TRACE(testing::Message() << "code " << code << (s.scene ? " in a scene" : ""));
+      const placed* row = placed_for(code);
+      std::string expected;
+      {
+        kit::headless_panel panels;   // outlives the world, whose end deletes the players
+        kit::test_world w;
+        if (row) row->make(code, 5, 10, s);
+        expected = objects_made();
+      }
+      kit::headless_panel panels;
+      kit::test_world w;
+      settings p = s;
+      EXPECT_EQ(flow::place_object(p, uint8_t(code), 5, 10), row ? row->count : 0);
+      EXPECT_EQ(objects_made(), expected);
+    }
 }
 
 TEST(ObjectFactory, PlayersOnlyWhenInTheGameWithLives) {
