@@ -361,21 +361,34 @@ TEST(FireCreature, TurnsAroundAnOuterEdgeOntoTheWallBelow) {
   }
 }
 
-TEST(FireCreature, GoesRoundABlockAndComesBackToWhereItStarted) {
-  fire_world fw;
-  fw.map.cell(10, 10, ground);   // a lone block floating in space
-  fw.load();
-  auto& f = fw.add(10, 9, 0);
-  std::vector<cell> visited;
-  fw.w.run_until([&] {
-    if (!f.moving) return false;
-    if (visited.empty() || !(visited.back() == fw.w.cell_of(f))) visited.push_back(fw.w.cell_of(f));
-    return visited.size() > 9;
-  }, 2000);
-  const std::vector<cell> around = {{10, 9}, {9, 9}, {9, 10}, {9, 11}, {10, 11}, {11, 11}, {11, 10}, {11, 9}, {10, 9}, {9, 9}};
-  EXPECT_EQ(visited, around);
-  EXPECT_EQ(f.state, 13);
-  EXPECT_EQ(f.kind, kind_deadly);
+// Leftwards (variant 0) it goes round the lone block anticlockwise, rightwards
+// (variant 1) clockwise, and comes back to where it started.
+TEST(FireCreature, GoesRoundABlockEitherWayAndComesBackToWhereItStarted) {
+  struct way {
+    int variant;
+    std::vector<cell> around;
+    uint8_t turning;   // the edge turn it is in when it starts the second round
+  };
+  const way ways[] = {
+      {0, {{10, 9}, {9, 9}, {9, 10}, {9, 11}, {10, 11}, {11, 11}, {11, 10}, {11, 9}, {10, 9}, {9, 9}}, 13},
+      {1, {{10, 9}, {11, 9}, {11, 10}, {11, 11}, {10, 11}, {9, 11}, {9, 10}, {9, 9}, {10, 9}, {11, 9}}, 14},
+  };
+  for (const way& c : ways) {
+    SCOPED_TRACE(c.variant);
+    fire_world fw;
+    fw.map.cell(10, 10, ground);   // a lone block floating in space
+    fw.load();
+    auto& f = fw.add(10, 9, c.variant);
+    std::vector<cell> visited;
+    fw.w.run_until([&] {
+      if (!f.moving) return false;
+      if (visited.empty() || !(visited.back() == fw.w.cell_of(f))) visited.push_back(fw.w.cell_of(f));
+      return visited.size() > 9;
+    }, 2000);
+    EXPECT_EQ(visited, c.around);
+    EXPECT_EQ(f.state, c.turning);
+    EXPECT_EQ(f.kind, kind_deadly);
+  }
 }
 
 TEST(FireCreature, OnACeilingCrawlsOnlyUnderMarkedCellsAndElseTurnsBack) {
