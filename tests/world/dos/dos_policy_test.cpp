@@ -12,8 +12,34 @@ namespace {
 
 using namespace world;
 
+// The keyboard's scan codes, worked out from its layout: the letter rows begin
+// at 10h (Q) and 1Eh (A); the arrows are the keypad's 8, 4, 6 and 2, whose
+// rows begin at 47h (7), 4Bh (4) and 4Fh (1); Alt is 38h; right Ctrl comes
+// with an E0h prefix, which the keyboard module turns into code 74h.
+constexpr uint8_t top_letters = 0x10, middle_letters = 0x1E;
+constexpr uint8_t keypad_7 = 0x47, keypad_4 = 0x4B, keypad_1 = 0x4F;
+constexpr uint8_t alt = 0x38, right_ctrl = 0x74;
+constexpr uint8_t letter(const char* row, char c, uint8_t first) {
+  uint8_t i = 0;
+  while (row[i] != c) ++i;
+  return uint8_t(first + i);
+}
+
 TEST(DosPolicy, KeyCodesFlagBitsAndExtension) {
-  const uint8_t keys[16] = {0x4B, 0x48, 0x4D, 0x50, 0x74, 0, 0, 0, 0x1E, 0x11, 0x20, 0x1F, 0x38, 0, 0, 0};
+  const uint8_t keys[16] = {
+      keypad_4,                                  // set one: left
+      keypad_7 + 1,                              // up, keypad 8
+      keypad_4 + 2,                              // right, keypad 6
+      keypad_1 + 1,                              // down, keypad 2
+      right_ctrl,                                // fire
+      0, 0, 0,
+      letter("asdfghjkl", 'a', middle_letters),  // set two: left
+      letter("qwertyuiop", 'w', top_letters),    // up
+      letter("asdfghjkl", 'd', middle_letters),  // right
+      letter("asdfghjkl", 's', middle_letters),  // down
+      alt,                                       // fire
+      0, 0, 0,
+  };
   for (int i = 0; i < 16; ++i) EXPECT_EQ(policy::control_keys[i], keys[i]) << i;
   EXPECT_EQ(policy::sprite_flags.allocated, 4);
   EXPECT_EQ(policy::sprite_flags.visible, 8);
