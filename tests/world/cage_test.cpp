@@ -195,12 +195,12 @@ TEST(Padlock, RisesSlowingThenFallsOutOfTheLevel) {
 
 // ---- cage
 
-struct cage_world : ::testing::Test {
+struct Cage : ::testing::Test {
   kit::test_world w;
   static uint8_t code(int x, int y) { return cell_code_at(current_map, x, y); }
 };
 
-TEST_F(cage_world, JoinsTheListAndClearsItsCellOnTheFirstTick) {
+TEST_F(Cage, JoinsTheListAndClearsItsCellOnTheFirstTick) {
   set_cell_code(current_map, 12, 5, 9);
   auto& c = w.add<cage>(12, 5);
   EXPECT_EQ(c.kind, kind_inert);
@@ -217,7 +217,7 @@ TEST_F(cage_world, JoinsTheListAndClearsItsCellOnTheFirstTick) {
   EXPECT_EQ(c.active, 1);
 }
 
-TEST_F(cage_world, OpensAfterThirtyTicksAndLiftsThroughEightFrames) {
+TEST_F(Cage, OpensAfterThirtyTicksAndLiftsThroughEightFrames) {
   auto& c = w.add<cage>(12, 5);
   w.tick();
   EXPECT_EQ(w.send(c, msg_open, 0), 1);
@@ -246,7 +246,7 @@ TEST_F(cage_world, OpensAfterThirtyTicksAndLiftsThroughEightFrames) {
   EXPECT_EQ(code(12, 5), open_cage_code);
 }
 
-TEST_F(cage_world, ASecondOpeningRestartsTheSequence) {
+TEST_F(Cage, ASecondOpeningRestartsTheSequence) {
   auto& c = w.add<cage>(12, 5);
   w.send(c, msg_open, 0);
   w.run(40);
@@ -262,7 +262,7 @@ TEST_F(cage_world, ASecondOpeningRestartsTheSequence) {
   EXPECT_EQ(w.samples().count(sample_rails), 2);
 }
 
-TEST_F(cage_world, AnswersItsQuestions) {
+TEST_F(Cage, AnswersItsQuestions) {
   auto& c = w.add<cage>(12, 5);
   w.tick();
   question cases[] = {
@@ -278,7 +278,7 @@ TEST_F(cage_world, AnswersItsQuestions) {
   EXPECT_EQ(c.moving, 0);
 }
 
-TEST_F(cage_world, CagesBeyondTheListStillWork) {
+TEST_F(Cage, CagesBeyondTheListStillWork) {
   for (int i = 0; i < 21; ++i) w.add<cage>(1 + i, 5);
   EXPECT_EQ(cage_list.count, 20);
   w.tick();

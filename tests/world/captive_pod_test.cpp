@@ -23,7 +23,7 @@ constexpr uint8_t decor = 7;
 constexpr int floor_row = 12, row = 11;
 constexpr int pod_mask = 500 + 181;   // group 5 of the headless scene
 
-struct captive_pod_test : ::testing::Test {
+struct CaptivePod : ::testing::Test {
   kit::test_world w;
   void SetUp() override {
     w.map(fixtures::jlev_writer().row(floor_row, 0, 36, wall).cell(10, row, decor));
@@ -36,7 +36,7 @@ struct captive_pod_test : ::testing::Test {
   captive_pod& pod(int x = 10, int y = row) { return w.add<captive_pod>(x, y); }
 };
 
-TEST_F(captive_pod_test, RestsAsCode253WithTheCaptivesBlock) {
+TEST_F(CaptivePod, RestsAsCode253WithTheCaptivesBlock) {
   captive_pod& p = pod();
   EXPECT_EQ(p.kind, kind_captive_pod);
   EXPECT_EQ(p.depth, 8);
@@ -52,7 +52,7 @@ TEST_F(captive_pod_test, RestsAsCode253WithTheCaptivesBlock) {
   EXPECT_EQ(code(10, row), captive_pod_rest_code);
 }
 
-TEST_F(captive_pod_test, OnlyLiquidOfTheFirstColourHatchesIt) {
+TEST_F(CaptivePod, OnlyLiquidOfTheFirstColourHatchesIt) {
   captive_pod& p = pod();
   EXPECT_EQ(w.send(p, msg_open, open_pod_liquid + 1), 0);
   EXPECT_EQ(w.send(p, msg_hit, hit_pipe_flow), 0);
@@ -65,7 +65,7 @@ TEST_F(captive_pod_test, OnlyLiquidOfTheFirstColourHatchesIt) {
   EXPECT_EQ(w.send(p, msg_wake, 0), 0);   // already hatching
 }
 
-TEST_F(captive_pod_test, HatchingFreesTheCellHalfwayAndLeavesACaptiveRunningThePodsBlock) {
+TEST_F(CaptivePod, HatchingFreesTheCellHalfwayAndLeavesACaptiveRunningThePodsBlock) {
   captive_pod& p = pod();
   p.orders.position = p.orders.block_start + 1;   // the pod's block read on a little
   order_cursor handed = p.orders;
@@ -93,7 +93,7 @@ TEST_F(captive_pod_test, HatchingFreesTheCellHalfwayAndLeavesACaptiveRunningTheP
   EXPECT_EQ(w.objects_of_kind(kind_captive_pod).size(), 0u);
 }
 
-TEST_F(captive_pod_test, LeavingThePushablesMovesTheLastEntryIntoItsPlace) {
+TEST_F(CaptivePod, LeavingThePushablesMovesTheLastEntryIntoItsPlace) {
   captive_pod& first = pod(10, row);
   captive_pod& second = pod(14, row);
   captive_pod& third = pod(18, row);

@@ -26,7 +26,7 @@ constexpr int group3 = 300, group4 = 400;   // first masks of the headless scene
 
 uint8_t code(int x, int y) { return cell_code_at(current_map, x, y); }
 
-struct doors_test : ::testing::Test {
+struct Doors : ::testing::Test {
   kit::test_world w;
   void SetUp() override {
     clear_class_lists();
@@ -53,7 +53,7 @@ constexpr uint8_t closing_frames[35] = {7, 7, 6, 6, 6, 5, 5, 4, 4, 4, 3, 3, 2, 2
                                         2, 2, 3, 3, 3, 3, 3, 2, 2, 2, 1, 1, 0, 1, 1, 1, 0};
 int leaf_z(int shift) { return (px - py + 612 - (8 + shift) / 2) * 16 + 150; }
 
-TEST_F(doors_test, ADoorIsPlacedClosedWithItsLeafAndForVariantOneASecondSprite) {
+TEST_F(Doors, ADoorIsPlacedClosedWithItsLeafAndForVariantOneASecondSprite) {
   door& left = w.add<door>(col, row, 0);
   EXPECT_EQ(left.kind, kind_door);
   EXPECT_EQ(left.depth, 8);
@@ -75,7 +75,7 @@ TEST_F(doors_test, ADoorIsPlacedClosedWithItsLeafAndForVariantOneASecondSprite) 
   EXPECT_TRUE(w.scene().visible(right.second_sprite));
 }
 
-TEST_F(doors_test, OnlyAFigureOnTheHingeSideThatAsksForDoorsOpensIt) {
+TEST_F(Doors, OnlyAFigureOnTheHingeSideThatAsksForDoorsOpensIt) {
   struct { uint8_t variant; int32_t dx; bool asks; bool opens; } cases[] = {
       {0, -fix(5), true, true},  {0, fix(5), true, false}, {0, -4, true, true},
       {0, -3, true, false},      {0, -fix(5), false, false},
@@ -102,7 +102,7 @@ TEST_F(doors_test, OnlyAFigureOnTheHingeSideThatAsksForDoorsOpensIt) {
   }
 }
 
-TEST_F(doors_test, ADoorOpensHoldsTheCellBelowAndSwingsShutWithABounce) {
+TEST_F(Doors, ADoorOpensHoldsTheCellBelowAndSwingsShutWithABounce) {
   door& d = w.add<door>(col, row, 0);
   auto& f = figure(-fix(5));
   for (int t = 1; t <= 8; ++t) {
@@ -143,7 +143,7 @@ TEST_F(doors_test, ADoorOpensHoldsTheCellBelowAndSwingsShutWithABounce) {
   EXPECT_EQ(code(col, row + 1), floor_code);
 }
 
-TEST_F(doors_test, AFigureReachingAClosingDoorReopensItFromTheFrameItShows) {
+TEST_F(Doors, AFigureReachingAClosingDoorReopensItFromTheFrameItShows) {
   struct { int closing_tick; } cases[] = {{3}, {7}, {12}, {15}, {20}};
   for (const auto& c : cases) {
     clear_men();
@@ -170,7 +170,7 @@ TEST_F(doors_test, AFigureReachingAClosingDoorReopensItFromTheFrameItShows) {
   }
 }
 
-TEST_F(doors_test, ADoorWithAFigureLeaningOnItNeverStartsToClose) {
+TEST_F(Doors, ADoorWithAFigureLeaningOnItNeverStartsToClose) {
   door& d = w.add<door>(col, row, 1);
   auto& f = figure(fix(5));
   w.run(10);
@@ -180,7 +180,7 @@ TEST_F(doors_test, ADoorWithAFigureLeaningOnItNeverStartsToClose) {
   EXPECT_EQ(code(col, row + 1), door_cell_code);
 }
 
-TEST_F(doors_test, TheSecondLeafOfVariantOneFollowsTheFrames) {
+TEST_F(Doors, TheSecondLeafOfVariantOneFollowsTheFrames) {
   door& d = w.add<door>(col, row, 1);
   figure(fix(5));
   w.run(6);
@@ -189,7 +189,7 @@ TEST_F(doors_test, TheSecondLeafOfVariantOneFollowsTheFrames) {
   EXPECT_EQ(look(d.sprite).z, leaf_z(10));
 }
 
-TEST_F(doors_test, DoorsAnswerTheirQuestionsAndIgnoreHits) {
+TEST_F(Doors, DoorsAnswerTheirQuestionsAndIgnoreHits) {
   door& d = w.add<door>(col, row, 0);
   exit_door& e = w.add<exit_door>(col + 2, row);
   for (game_object* o : {static_cast<game_object*>(&d), static_cast<game_object*>(&e)}) {
@@ -205,7 +205,7 @@ TEST_F(doors_test, DoorsAnswerTheirQuestionsAndIgnoreHits) {
 
 // ---- exit doors
 
-TEST_F(doors_test, AnExitDoorMarksItsCellAndIsListed) {
+TEST_F(Doors, AnExitDoorMarksItsCellAndIsListed) {
   w.add<exit_door>(3, row);
   exit_door& e = w.add<exit_door>(col, row);
   EXPECT_EQ(exit_list.at(1), &e);
@@ -220,7 +220,7 @@ TEST_F(doors_test, AnExitDoorMarksItsCellAndIsListed) {
   EXPECT_EQ(s.z, (px - py + 580) * 16);
 }
 
-TEST_F(doors_test, AnExitDoorOpensAndClosesInTenTicks) {
+TEST_F(Doors, AnExitDoorOpensAndClosesInTenTicks) {
   exit_door& e = w.add<exit_door>(col, row);
   EXPECT_EQ(w.send(e, msg_open, 0), 1);
   for (int t = 1; t <= 10; ++t) {
@@ -236,7 +236,7 @@ TEST_F(doors_test, AnExitDoorOpensAndClosesInTenTicks) {
   EXPECT_EQ(e.moving, 0);
 }
 
-TEST_F(doors_test, AnExitDoorTurnsToOpeningMidwayButFinishesAnOpeningBeforeClosing) {
+TEST_F(Doors, AnExitDoorTurnsToOpeningMidwayButFinishesAnOpeningBeforeClosing) {
   exit_door& e = w.add<exit_door>(col, row);
   w.send(e, msg_open, 0);
   w.run(4);
@@ -257,7 +257,7 @@ TEST_F(doors_test, AnExitDoorTurnsToOpeningMidwayButFinishesAnOpeningBeforeClosi
 
 // ---- heavy doors
 
-TEST_F(doors_test, AHeavyDoorIsPlacedClosedOrOpenAndListed) {
+TEST_F(Doors, AHeavyDoorIsPlacedClosedOrOpenAndListed) {
   heavy_door& closed = w.add<heavy_door>(col, row, 0, 0);
   EXPECT_EQ(heavy_door_list.at(0), &closed);
   EXPECT_EQ(closed.kind, kind_inert);
@@ -279,7 +279,7 @@ TEST_F(doors_test, AHeavyDoorIsPlacedClosedOrOpenAndListed) {
   EXPECT_EQ(w.send(open, msg_push, 0x10000), 0);
 }
 
-TEST_F(doors_test, AHeavyDoorOpensOverThirtyTicksAndBecomesPassableHalfway) {
+TEST_F(Doors, AHeavyDoorOpensOverThirtyTicksAndBecomesPassableHalfway) {
   heavy_door& d = w.add<heavy_door>(col, row, 0, 0);
   EXPECT_EQ(w.send(d, msg_open, 0), 1);
   EXPECT_EQ(w.samples().played(), (std::vector<kit::played_sample>{{sample_door, 28}}));
@@ -307,7 +307,7 @@ TEST_F(doors_test, AHeavyDoorOpensOverThirtyTicksAndBecomesPassableHalfway) {
   EXPECT_EQ(w.samples().count(sample_door), 2);
 }
 
-TEST_F(doors_test, AnOpenHeavyDoorWithAFigureInTheDoorwayRefusesToClose) {
+TEST_F(Doors, AnOpenHeavyDoorWithAFigureInTheDoorwayRefusesToClose) {
   heavy_door& d = w.add<heavy_door>(col, row, 1, 0);
   auto& f = w.add<kit::test_object>(col, row);
   EXPECT_EQ(w.send(d, msg_open, 0), 0);
@@ -321,7 +321,7 @@ TEST_F(doors_test, AnOpenHeavyDoorWithAFigureInTheDoorwayRefusesToClose) {
   EXPECT_EQ(d.state, heavy_door_closing);
 }
 
-TEST_F(doors_test, InTheThirdZoneAHeavyDoorKeepsItsDrawOrder) {
+TEST_F(Doors, InTheThirdZoneAHeavyDoorKeepsItsDrawOrder) {
   heavy_door& d = w.add<heavy_door>(col, row, 0, heavy_door_fixed_z_zone);
   EXPECT_EQ(d.fixed_z, 1);
   const int z = look(d.sprite).z;
@@ -333,7 +333,7 @@ TEST_F(doors_test, InTheThirdZoneAHeavyDoorKeepsItsDrawOrder) {
 
 // ---- gates
 
-struct gate_test : doors_test {
+struct Gate : Doors {
   using waiting = kit::recording<kit::test_creature>;
   waiting& creature(int x) { return w.add<waiting>(x, 3); }
   static intptr_t self(game_object& o) { return reinterpret_cast<intptr_t>(&o); }
@@ -347,7 +347,7 @@ struct gate_test : doors_test {
   }
 };
 
-TEST_F(gate_test, AGateStartsHiddenAndListed) {
+TEST_F(Gate, AGateStartsHiddenAndListed) {
   gate& g = w.add<gate>(col, row);
   EXPECT_EQ(gate_list.at(0), &g);
   EXPECT_EQ(g.kind, kind_gate);
@@ -361,7 +361,7 @@ TEST_F(gate_test, AGateStartsHiddenAndListed) {
   EXPECT_EQ(w.send(g, msg_hit, hit_remove), 0);
 }
 
-TEST_F(gate_test, AQueuedCreatureComesOutThirtyTicksAfterTheGateHasAppeared) {
+TEST_F(Gate, AQueuedCreatureComesOutThirtyTicksAfterTheGateHasAppeared) {
   gate& g = w.add<gate>(col, row);
   waiting& c = creature(3);
   EXPECT_EQ(w.send(g, msg_nudge, self(c)), 1);
@@ -410,7 +410,7 @@ TEST_F(gate_test, AQueuedCreatureComesOutThirtyTicksAfterTheGateHasAppeared) {
   EXPECT_EQ(g.moving, 0);
 }
 
-TEST_F(gate_test, TwoCreaturesComeOutOneAppearanceApartAndTheGateReappearsAfter240Ticks) {
+TEST_F(Gate, TwoCreaturesComeOutOneAppearanceApartAndTheGateReappearsAfter240Ticks) {
   gate& g = w.add<gate>(col, row);
   waiting& a = creature(3);
   waiting& b = creature(5);
@@ -426,7 +426,7 @@ TEST_F(gate_test, TwoCreaturesComeOutOneAppearanceApartAndTheGateReappearsAfter2
   EXPECT_EQ(g.queue_count, 0);
 }
 
-TEST_F(gate_test, AFullQueueAndAnythingButALiveObjectAreRefused) {
+TEST_F(Gate, AFullQueueAndAnythingButALiveObjectAreRefused) {
   gate& g = w.add<gate>(col, row);
   for (int i = 0; i < gate_queue_size; ++i) EXPECT_EQ(w.send(g, msg_nudge, self(creature(3 + i))), 1);
   EXPECT_EQ(w.send(g, msg_nudge, self(creature(9))), 0);
@@ -438,7 +438,7 @@ TEST_F(gate_test, AFullQueueAndAnythingButALiveObjectAreRefused) {
   EXPECT_EQ(other.moving, 0);
 }
 
-TEST_F(gate_test, ACreatureRemovedWhileItWaitsIsDroppedAndTheNextStillComesOut) {
+TEST_F(Gate, ACreatureRemovedWhileItWaitsIsDroppedAndTheNextStillComesOut) {
   gate& g = w.add<gate>(col, row);
   waiting& gone = creature(3);
   waiting& next = creature(5);

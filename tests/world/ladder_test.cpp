@@ -17,7 +17,7 @@ constexpr uint8_t block_code = 2;
 constexpr int col = 5, base_row = 20;
 constexpr int first_mask = 300;   // group 3 of the headless scene
 
-struct ladder_test : ::testing::Test {
+struct Ladder : ::testing::Test {
   kit::test_world w;
   void SetUp() override {
     w.define(wall, cell_solid | cell_floor);
@@ -45,7 +45,7 @@ struct ladder_test : ::testing::Test {
   }
 };
 
-TEST_F(ladder_test, ARowAnimatesForEighteenTicksThenBecomesALadderCell) {
+TEST_F(Ladder, ARowAnimatesForEighteenTicksThenBecomesALadderCell) {
   ladder& l = grow(1);
   EXPECT_EQ(l.kind, kind_ladder);
   EXPECT_EQ(l.depth, 8);
@@ -76,7 +76,7 @@ TEST_F(ladder_test, ARowAnimatesForEighteenTicksThenBecomesALadderCell) {
   EXPECT_EQ(w.samples().count(sample_cink1), 4);
 }
 
-TEST_F(ladder_test, ALadderOfLengthNBuildsNPlusOneRowsAndRemovesItself) {
+TEST_F(Ladder, ALadderOfLengthNBuildsNPlusOneRowsAndRemovesItself) {
   struct { int object_code; int rows; } cases[] = {{40, 1}, {41, 2}, {44, 5}, {46, 7}};
   for (auto c : cases) {
     kit::test_world fresh;
@@ -101,7 +101,7 @@ TEST_F(ladder_test, ALadderOfLengthNBuildsNPlusOneRowsAndRemovesItself) {
   }
 }
 
-TEST_F(ladder_test, GrowingToLedgeStopsBelowRowZeroOrBesideALedge) {
+TEST_F(Ladder, GrowingToLedgeStopsBelowRowZeroOrBesideALedge) {
   struct { const char* name; int ledge_x; int ledge_row; int top; } cases[] = {
       {"open column", -1, 0, 1},
       {"ledge on the left", col - 1, 12, 12},
@@ -122,7 +122,7 @@ TEST_F(ladder_test, GrowingToLedgeStopsBelowRowZeroOrBesideALedge) {
   }
 }
 
-TEST_F(ladder_test, ALadderWaitsUnderASolidCellAndGoesOnWhenItClears) {
+TEST_F(Ladder, ALadderWaitsUnderASolidCellAndGoesOnWhenItClears) {
   fixtures::jlev_writer map;
   map.cell(col, base_row - 3, wall);
   w.map(map);
@@ -141,7 +141,7 @@ TEST_F(ladder_test, ALadderWaitsUnderASolidCellAndGoesOnWhenItClears) {
   EXPECT_EQ(kit::test_world::object_count(), 0);
 }
 
-TEST_F(ladder_test, ALadderCellAboveAlsoHoldsTheGrowth) {
+TEST_F(Ladder, ALadderCellAboveAlsoHoldsTheGrowth) {
   fixtures::jlev_writer map;
   map.cell(col, base_row - 1, ladder_cell_code);
   w.map(map);
@@ -151,7 +151,7 @@ TEST_F(ladder_test, ALadderCellAboveAlsoHoldsTheGrowth) {
   EXPECT_EQ(kit::test_world::object_count(), 1);
 }
 
-TEST_F(ladder_test, ARowInAPushBlocksCellAsksTheBlockAndKeepsItsCode) {
+TEST_F(Ladder, ARowInAPushBlocksCellAsksTheBlockAndKeepsItsCode) {
   fixtures::jlev_writer map;
   map.cell(col, base_row - 1, block_code);
   w.map(map);
@@ -178,7 +178,7 @@ TEST_F(ladder_test, ARowInAPushBlocksCellAsksTheBlockAndKeepsItsCode) {
   EXPECT_EQ(w.objects_of_kind(kind_ladder).size(), 0u);
 }
 
-TEST_F(ladder_test, MessagesAnswerAsALadderDoes) {
+TEST_F(Ladder, MessagesAnswerAsALadderDoes) {
   ladder& l = grow(2);
   struct { uint8_t type; intptr_t arg; intptr_t answer; } cases[] = {
       {msg_query, query_blocks_move, 1}, {msg_query, query_blocks_cell, 1}, {msg_query, query_body, 0},
@@ -196,7 +196,7 @@ TEST_F(ladder_test, MessagesAnswerAsALadderDoes) {
   EXPECT_EQ(kit::test_world::object_count(), 1);
 }
 
-TEST_F(ladder_test, AnInactiveLadderStartsNoRow) {
+TEST_F(Ladder, AnInactiveLadderStartsNoRow) {
   ladder& l = grow(2);
   l.active = 0;
   for (int t = 0; t < 18; ++t) l.update();

@@ -35,7 +35,7 @@ using target = kit::recording<kit::test_object>;
 constexpr int lx = 10, ly = 20;    // where the control stands
 constexpr uint8_t wall = 1, floor_code = 2, blocked_wall = 3;
 
-struct remote_test : ::testing::Test {
+struct RemoteCommands : ::testing::Test {
   std::optional<kit::test_world> box{std::in_place};
   kit::test_world& w = *box;
 
@@ -83,7 +83,7 @@ struct remote_test : ::testing::Test {
 
 // ---- lever
 
-TEST_F(remote_test, LeverStandsOverItsCellAndIsListed) {
+TEST_F(RemoteCommands, LeverStandsOverItsCellAndIsListed) {
   lever& l = make_lever({});
   EXPECT_EQ(lever_list.count, 1);
   EXPECT_EQ(lever_list.at(0), &l);
@@ -99,7 +99,7 @@ TEST_F(remote_test, LeverStandsOverItsCellAndIsListed) {
   EXPECT_EQ(l.pulled, 0);
 }
 
-TEST_F(remote_test, SuccessfulPullFlipsTheLeverAndMovesToTheNextLine) {
+TEST_F(RemoteCommands, SuccessfulPullFlipsTheLeverAndMovesToTheNextLine) {
   target& a = entered(lift_list, 1);
   target& b = entered(lift_list, 1);
   lever& l = make_lever({"MoveLift 0", "MoveLift 1"});
@@ -117,7 +117,7 @@ TEST_F(remote_test, SuccessfulPullFlipsTheLeverAndMovesToTheNextLine) {
   EXPECT_EQ(got(a).size(), 2u);
 }
 
-TEST_F(remote_test, RefusedPullChangesNothingAndTriesTheSameLineAgain) {
+TEST_F(RemoteCommands, RefusedPullChangesNothingAndTriesTheSameLineAgain) {
   target& a = entered(lift_list, 0);
   target& b = entered(lift_list, 1);
   lever& l = make_lever({"MoveLift 0", "MoveLift 1"});
@@ -130,7 +130,7 @@ TEST_F(remote_test, RefusedPullChangesNothingAndTriesTheSameLineAgain) {
   EXPECT_TRUE(got(b).empty());
 }
 
-TEST_F(remote_test, ListCommandsSendTheirMessageToEveryNamedEntry) {
+TEST_F(RemoteCommands, ListCommandsSendTheirMessageToEveryNamedEntry) {
   struct row {
     const char* line;
     uint8_t type;
@@ -157,7 +157,7 @@ TEST_F(remote_test, ListCommandsSendTheirMessageToEveryNamedEntry) {
   }
 }
 
-TEST_F(remote_test, OpenHoleNamesTheLeversCellAndTakesTheAnswersLowByte) {
+TEST_F(RemoteCommands, OpenHoleNamesTheLeversCellAndTakesTheAnswersLowByte) {
   target& hole = entered(sphere_hole_list, 0x100);
   lever& l = make_lever({"OpenHole 0 3"});
   EXPECT_EQ(pull(l), 0);
@@ -166,7 +166,7 @@ TEST_F(remote_test, OpenHoleNamesTheLeversCellAndTakesTheAnswersLowByte) {
   EXPECT_EQ(l.pulled, 0);
 }
 
-TEST_F(remote_test, RotateAndTurnVentNudgeByTheirNumber) {
+TEST_F(RemoteCommands, RotateAndTurnVentNudgeByTheirNumber) {
   target& rotator = entered(rotator_list, 0x101);
   target& vent = entered(vent_list, 2);
   lever& l = make_lever({"Rotate 0 -1", "TurnVent 0 5"});
@@ -176,14 +176,14 @@ TEST_F(remote_test, RotateAndTurnVentNudgeByTheirNumber) {
   EXPECT_EQ(got(vent), (std::vector{msg(vent, msg_nudge, 5, 2)}));
 }
 
-TEST_F(remote_test, AnIndexTheListDoesNotHoldAnswersNothing) {
+TEST_F(RemoteCommands, AnIndexTheListDoesNotHoldAnswersNothing) {
   target& lift = entered(lift_list, 1);
   lever& l = make_lever({"MoveLift 7 -1 300", "Rotate 19 1", "OpenHole 4 1"});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(pull(l), 0);
   EXPECT_TRUE(got(lift).empty());
 }
 
-TEST_F(remote_test, HandAndOpenHoleRunInOnePullAndTheHandIsMadeOnce) {
+TEST_F(RemoteCommands, HandAndOpenHoleRunInOnePullAndTheHandIsMadeOnce) {
   target& hole = entered(sphere_hole_list, 0);
   lever& l = make_lever({"Hand 5 6 1 40", "OpenHole 0 1"});
   EXPECT_EQ(pull(l), 0);
@@ -201,7 +201,7 @@ TEST_F(remote_test, HandAndOpenHoleRunInOnePullAndTheHandIsMadeOnce) {
   EXPECT_EQ(l.pulled, 1);
 }
 
-TEST_F(remote_test, HandIsNotMadeOverAnotherHandNorWithDirectionMinusOne) {
+TEST_F(RemoteCommands, HandIsNotMadeOverAnotherHandNorWithDirectionMinusOne) {
   w.add<hint_hand>(5, 6, 0, 0);
   target& lift = entered(lift_list, 1);
   lever& l = make_lever({"Hand 5 6 2", "Hand 7 6 -1", "MoveLift 0"});
@@ -210,7 +210,7 @@ TEST_F(remote_test, HandIsNotMadeOverAnotherHandNorWithDirectionMinusOne) {
   EXPECT_EQ(got(lift).size(), 1u);
 }
 
-TEST_F(remote_test, HandOffHitsTheHandOnItsCellAndGoesOn) {
+TEST_F(RemoteCommands, HandOffHitsTheHandOnItsCellAndGoesOn) {
   target& hand = w.add<target>(5, 6, kind_hint_hand);
   hand.on_message = [](kit::test_object&, uint8_t, intptr_t) -> intptr_t { return 0; };
   target& other = w.add<target>(5, 7, kind_hint_hand);
@@ -222,7 +222,7 @@ TEST_F(remote_test, HandOffHitsTheHandOnItsCellAndGoesOn) {
   EXPECT_EQ(got(lift).size(), 1u);
 }
 
-TEST_F(remote_test, AHandHandedOffMakesRoomForANewOneInTheSamePull) {
+TEST_F(RemoteCommands, AHandHandedOffMakesRoomForANewOneInTheSamePull) {
   w.add<hint_hand>(5, 6, 0, 0);
   target& lift = entered(lift_list, 1);
   lever& l = make_lever({"HandOff 5 6", "Hand 5 6 2", "MoveLift 0"});
@@ -233,7 +233,7 @@ TEST_F(remote_test, AHandHandedOffMakesRoomForANewOneInTheSamePull) {
   EXPECT_EQ(got(lift).size(), 1u);
 }
 
-TEST_F(remote_test, HeavyDoorOpensAndShutsOnSuccessivePulls) {
+TEST_F(RemoteCommands, HeavyDoorOpensAndShutsOnSuccessivePulls) {
   w.define(heavy_door_cell_code, cell_solid);
   auto& door = w.add<heavy_door>(20, 15, uint8_t{0}, 0);
   lever& l = make_lever({"HeavyDoor 0"});
@@ -251,7 +251,7 @@ TEST_F(remote_test, HeavyDoorOpensAndShutsOnSuccessivePulls) {
   EXPECT_EQ(l.pulled, 0);
 }
 
-TEST_F(remote_test, BallOutRunsOrSkipsTheGroupItOpens) {
+TEST_F(RemoteCommands, BallOutRunsOrSkipsTheGroupItOpens) {
   struct row {
     intptr_t hole_answer;
     int wanted;
@@ -271,7 +271,7 @@ TEST_F(remote_test, BallOutRunsOrSkipsTheGroupItOpens) {
   }
 }
 
-TEST_F(remote_test, LadderIsBuiltOnFreeAndBlockingCellsOnly) {
+TEST_F(RemoteCommands, LadderIsBuiltOnFreeAndBlockingCellsOnly) {
   struct row {
     uint8_t code;
     bool built;
@@ -300,7 +300,7 @@ std::vector<move_cell*> moving_cells() {
   return out;
 }
 
-TEST_F(remote_test, MoveCellIsMadeOnASolidCellByNoPlayer) {
+TEST_F(RemoteCommands, MoveCellIsMadeOnASolidCellByNoPlayer) {
   set_cell_code(current_map, 4, 12, wall);
   set_cell_code(current_map, 6, 12, wall);
   lever& l = make_lever({"MoveCell 4 12 90", "MoveCell 6 12 0"});
@@ -316,7 +316,7 @@ TEST_F(remote_test, MoveCellIsMadeOnASolidCellByNoPlayer) {
   EXPECT_EQ(made[1]->return_delay, 0);
 }
 
-TEST_F(remote_test, MoveCellWhereOneStandsGivesNothingAndTheLeverStays) {
+TEST_F(RemoteCommands, MoveCellWhereOneStandsGivesNothingAndTheLeverStays) {
   set_cell_code(current_map, 4, 12, wall);
   w.add<kit::test_object>(4, 12, kind_moving_cell);
   lever& l = make_lever({"MoveCell 4 12 90"});
@@ -325,7 +325,7 @@ TEST_F(remote_test, MoveCellWhereOneStandsGivesNothingAndTheLeverStays) {
   EXPECT_TRUE(moving_cells().empty());
 }
 
-TEST_F(remote_test, MoveCellOnACellThatDoesNotQualifyLeavesTheLineWaiting) {
+TEST_F(RemoteCommands, MoveCellOnACellThatDoesNotQualifyLeavesTheLineWaiting) {
   set_cell_code(current_map, 5, 12, blocked_wall);
   lever& l = make_lever({"MoveCell 5 12 0", "MoveCell 6 12 0"});
   EXPECT_EQ(pull(l), 0);
@@ -333,7 +333,7 @@ TEST_F(remote_test, MoveCellOnACellThatDoesNotQualifyLeavesTheLineWaiting) {
   EXPECT_TRUE(moving_cells().empty());
 }
 
-TEST_F(remote_test, BackCellNudgesTheMovingCellUnlessSomethingHoldsIt) {
+TEST_F(RemoteCommands, BackCellNudgesTheMovingCellUnlessSomethingHoldsIt) {
   target& cell = w.add<target>(4, 12, kind_moving_cell);
   cell.on_message = [](kit::test_object&, uint8_t type, intptr_t) -> intptr_t { return type == msg_nudge ? 1 : 0; };
   target& rider = w.add<target>(4, 12);
@@ -348,7 +348,7 @@ TEST_F(remote_test, BackCellNudgesTheMovingCellUnlessSomethingHoldsIt) {
   EXPECT_EQ(got(cell).back(), msg(cell, msg_nudge, 1, 1));
 }
 
-TEST_F(remote_test, BridgeGrowsAwayFromTheBankItStartsAt) {
+TEST_F(RemoteCommands, BridgeGrowsAwayFromTheBankItStartsAt) {
   set_cell_code(current_map, 4, 12, floor_code);   // the bank on the left
   lever& l = make_lever({"Bridge 5 12 200", "Bridge 9 12 200", "Bridge 4 12 200"});
   EXPECT_EQ(pull(l), 1);
@@ -367,14 +367,14 @@ TEST_F(remote_test, BridgeGrowsAwayFromTheBankItStartsAt) {
   EXPECT_EQ(w.samples().count(sample_bridge), 2);
 }
 
-TEST_F(remote_test, BridgeIsNotBuiltUnderSomethingStandingThere) {
+TEST_F(RemoteCommands, BridgeIsNotBuiltUnderSomethingStandingThere) {
   w.add<kit::test_object>(5, 12);   // depth 8
   lever& l = make_lever({"Bridge 5 12 200"});
   EXPECT_EQ(pull(l), 0);
   EXPECT_EQ(w.samples().count(sample_bridge), 0);
 }
 
-TEST_F(remote_test, LeverAnswersItsQuestionsAndIgnoresHits) {
+TEST_F(RemoteCommands, LeverAnswersItsQuestionsAndIgnoresHits) {
   target& lift = entered(lift_list, 1);
   lever& l = make_lever({"MoveLift 0"});
   EXPECT_EQ(w.send(l, msg_query, 0), 0);
@@ -388,7 +388,7 @@ TEST_F(remote_test, LeverAnswersItsQuestionsAndIgnoresHits) {
   EXPECT_EQ(got(lift).size(), 1u);
 }
 
-TEST_F(remote_test, LeverWithoutABlockRunsNothing) {
+TEST_F(RemoteCommands, LeverWithoutABlockRunsNothing) {
   target& lift = entered(lift_list, 1);
   lever& l = make_lever({});
   w.orders("");
@@ -400,7 +400,7 @@ TEST_F(remote_test, LeverWithoutABlockRunsNothing) {
 
 // ---- switch
 
-struct switch_test : remote_test {
+struct Switch : RemoteCommands {
   switcher& make_switch(std::initializer_list<std::string_view> body) {
     block(switch_code, body);
     return w.add<switcher>(lx, ly);
@@ -415,7 +415,7 @@ struct switch_test : remote_test {
   }
 };
 
-TEST_F(switch_test, SwitchLiesFlatInTheFloor) {
+TEST_F(Switch, SwitchLiesFlatInTheFloor) {
   switcher& s = make_switch({});
   EXPECT_EQ(s.kind, kind_switch);
   EXPECT_EQ(s.depth, 0);
@@ -427,7 +427,7 @@ TEST_F(switch_test, SwitchLiesFlatInTheFloor) {
   EXPECT_EQ(mask_of(s), 25);
 }
 
-TEST_F(switch_test, NothingHeavyRunsNothing) {
+TEST_F(Switch, NothingHeavyRunsNothing) {
   target& lift = entered(lift_list, 1);
   make_switch({"MoveLift 0"});
   auto& light = w.add<kit::test_object>(lx, ly);   // answers query_body with 0
@@ -436,7 +436,7 @@ TEST_F(switch_test, NothingHeavyRunsNothing) {
   EXPECT_TRUE(got(lift).empty());
 }
 
-TEST_F(switch_test, SteppingOnAndOffRunsTwoLines) {
+TEST_F(Switch, SteppingOnAndOffRunsTwoLines) {
   target& press = entered(lift_list, 1);
   target& release = entered(lift_list, 1);
   switcher& s = make_switch({"MoveLift 0", "MoveLift 1"});
@@ -458,7 +458,7 @@ TEST_F(switch_test, SteppingOnAndOffRunsTwoLines) {
   EXPECT_EQ(w.samples().count(sample_lever1), 1) << "only going down sounds";
 }
 
-TEST_F(switch_test, ARefusedLineIsTriedEveryTickUntilItSucceeds) {
+TEST_F(Switch, ARefusedLineIsTriedEveryTickUntilItSucceeds) {
   target& lift = entered(lift_list, 0);
   switcher& s = make_switch({"MoveLift 0", "Nop"});
   kit::test_object& o = weight();
@@ -479,7 +479,7 @@ TEST_F(switch_test, ARefusedLineIsTriedEveryTickUntilItSucceeds) {
   EXPECT_EQ(got(lift).size(), 6u);
 }
 
-TEST_F(switch_test, ReleaseWaitsForAMovingLiftToArrive) {
+TEST_F(Switch, ReleaseWaitsForAMovingLiftToArrive) {
   constexpr int column = 25, upper = 5, lower = 10;
   constexpr uint8_t upper_mark = 4, lower_mark = 5;
   w.define(upper_mark, cell_lift_upper);
@@ -504,7 +504,7 @@ TEST_F(switch_test, ReleaseWaitsForAMovingLiftToArrive) {
   EXPECT_EQ(l.state, step_down);
 }
 
-TEST_F(switch_test, BackCellOnASwitchAsksOnlyTheMovingCells) {
+TEST_F(Switch, BackCellOnASwitchAsksOnlyTheMovingCells) {
   target& cell = w.add<target>(4, 12, kind_moving_cell);
   cell.on_message = [](kit::test_object&, uint8_t type, intptr_t) -> intptr_t { return type == msg_nudge ? 1 : 0; };
   target& rider = w.add<target>(4, 12);
@@ -517,7 +517,7 @@ TEST_F(switch_test, BackCellOnASwitchAsksOnlyTheMovingCells) {
   EXPECT_EQ(got(cell).back(), msg(cell, msg_nudge, 1, 1));
 }
 
-TEST_F(switch_test, SwitchAnswers) {
+TEST_F(Switch, SwitchAnswers) {
   switcher& s = make_switch({});
   struct row {
     uint8_t type;

@@ -15,7 +15,7 @@ namespace {
 using world::pipe_flow;
 
 // A fifth-zone map: empty pipes 96-101, filled 236-241, solid 1.
-struct pipe_world : ::testing::Test {
+struct PipeFlow : ::testing::Test {
   kit::test_world w;
   void SetUp() override {
     for (int p = 0; p < 6; ++p) {
@@ -28,7 +28,7 @@ struct pipe_world : ::testing::Test {
   int code_at(int x, int y) { return world::cell_code_at(world::current_map, x, y); }
 };
 
-TEST_F(pipe_world, FillingFlowTurnsEveryPipeCellFilledAndPoursAtTheOpenEnd) {
+TEST_F(PipeFlow, FillingFlowTurnsEveryPipeCellFilledAndPoursAtTheOpenEnd) {
   // A horizontal run of three pipes ending in open air at (8, 5).
   for (int x = 5; x <= 7; ++x) code(x, 5, 96);
   auto& f = w.add<pipe_flow>(5, 5, 2, 0);
@@ -42,14 +42,14 @@ TEST_F(pipe_world, FillingFlowTurnsEveryPipeCellFilledAndPoursAtTheOpenEnd) {
   EXPECT_EQ(w.cell_of(f), (kit::cell{8, 5}));
 }
 
-TEST_F(pipe_world, FlowAwayFromAnyPipeEndsAtItsFirstUpdate) {
+TEST_F(PipeFlow, FlowAwayFromAnyPipeEndsAtItsFirstUpdate) {
   w.add<pipe_flow>(4, 4, 0, 0);
   w.run(1);
   EXPECT_EQ(world::flow_list.count, 0);
   EXPECT_EQ(kit::test_world::objects_of_kind(world::kind_pipe_flow).size(), 0u);
 }
 
-TEST_F(pipe_world, StreamGrowsDownToTheFirstSolidCellAndSplashes) {
+TEST_F(PipeFlow, StreamGrowsDownToTheFirstSolidCellAndSplashes) {
   code(8, 9, 1);
   auto& head = w.add<pipe_flow>(8, 5, 1, 1);
   w.run(200);
@@ -61,14 +61,14 @@ TEST_F(pipe_world, StreamGrowsDownToTheFirstSolidCellAndSplashes) {
   EXPECT_EQ(world::flow_list.count, 4);
 }
 
-TEST_F(pipe_world, StreamNeverCreatesASegmentInRow23) {
+TEST_F(PipeFlow, StreamNeverCreatesASegmentInRow23) {
   auto& head = w.add<pipe_flow>(8, 22, 1, 1);
   w.run(40);
   EXPECT_EQ(head.state, world::flow_head);
   EXPECT_EQ(world::flow_list.count, 1);
 }
 
-TEST_F(pipe_world, DrainingFlowEmptiesTheFilledPipeAndEndsTheStream) {
+TEST_F(PipeFlow, DrainingFlowEmptiesTheFilledPipeAndEndsTheStream) {
   for (int x = 5; x <= 7; ++x) code(x, 5, 96);
   auto& f = w.add<pipe_flow>(5, 5, 2, 0);
   w.run(1 + 17 * 3 + 40);
@@ -99,7 +99,7 @@ uint32_t next_number_after_a_stream(kit::test_world& w) {
   return next;
 }
 
-TEST_F(pipe_world, AStreamDrawsTheSameRandomNumbersWhetherARipplePlaysOrNot) {
+TEST_F(PipeFlow, AStreamDrawsTheSameRandomNumbersWhetherARipplePlaysOrNot) {
   const uint32_t heard_nothing = next_number_after_a_stream(w);
   EXPECT_GT(w.samples().count(world::sample_ripple1) + w.samples().count(world::sample_ripple2), 0);
   uint32_t heard_ripple;
@@ -121,7 +121,7 @@ struct drawers_full {
   ~drawers_full() { world::bind_level_scene(before); }
 };
 
-TEST_F(pipe_world, LiquidThatCannotBeDrawnInItsColourEndsTheLevel) {
+TEST_F(PipeFlow, LiquidThatCannotBeDrawnInItsColourEndsTheLevel) {
   const char* text = "register_drawer - unable to register drawing routine";
   code(5, 5, 96);
   code(6, 5, 96);
@@ -133,7 +133,7 @@ TEST_F(pipe_world, LiquidThatCannotBeDrawnInItsColourEndsTheLevel) {
   EXPECT_WORLD_FATAL(w.run(2), text);   // the flow in the pipe takes over its first cell's sprite
 }
 
-TEST_F(pipe_world, OnlyItsOwnHitsEndAFlowAndItAnswersItsColour) {
+TEST_F(PipeFlow, OnlyItsOwnHitsEndAFlowAndItAnswersItsColour) {
   auto& f = w.add<pipe_flow>(8, 5, 3, 1);
   EXPECT_EQ(w.send(f, world::msg_hit, 100), 0);
   EXPECT_EQ(w.send(f, world::msg_query, 500), 3);
@@ -144,7 +144,7 @@ TEST_F(pipe_world, OnlyItsOwnHitsEndAFlowAndItAnswersItsColour) {
   EXPECT_EQ(f.state, world::flow_ending);
 }
 
-TEST_F(pipe_world, HeadPouringOnAPodOpensItWithItsColourEveryTick) {
+TEST_F(PipeFlow, HeadPouringOnAPodOpensItWithItsColourEveryTick) {
   // A head pours onto a pod standing in the blocked cell below it.
   w.define(2, world::cell_solid | world::cell_blocks_push);
   for (int colour : {0, 1}) {

@@ -24,7 +24,7 @@ constexpr int group3 = 300;         // first mask of group 3 in the headless sce
 constexpr int floor_row = 12;
 constexpr int px = 10, py = 10;     // the pivot
 
-struct rotator_test : ::testing::Test {
+struct Rotator : ::testing::Test {
   kit::test_world w;
   void SetUp() override {
     fixtures::jlev_writer map;
@@ -62,7 +62,7 @@ struct rotator_test : ::testing::Test {
   }
 };
 
-TEST_F(rotator_test, StandsWithItsArmsOnEitherSideHoldingTheirCells) {
+TEST_F(Rotator, StandsWithItsArmsOnEitherSideHoldingTheirCells) {
   struct row {
     uint8_t orientation;
     cell first, second;
@@ -93,7 +93,7 @@ TEST_F(rotator_test, StandsWithItsArmsOnEitherSideHoldingTheirCells) {
   }
 }
 
-TEST_F(rotator_test, ArmsCannotBeHitAndAnswerHowTheyHarm) {
+TEST_F(Rotator, ArmsCannotBeHitAndAnswerHowTheyHarm) {
   rotator& r = pivot(0);
   rotator_arm& a = *r.arms[0];
   EXPECT_EQ(w.send(a, msg_hit, 0), 0);
@@ -105,7 +105,7 @@ TEST_F(rotator_test, ArmsCannotBeHitAndAnswerHowTheyHarm) {
     EXPECT_EQ(w.send(a, msg_query, q), 0);
 }
 
-TEST_F(rotator_test, OnlyARotateRequestWhileAtRestTurnsIt) {
+TEST_F(Rotator, OnlyARotateRequestWhileAtRestTurnsIt) {
   rotator& r = pivot(0);
   EXPECT_EQ(w.send(r, msg_hit, 0), 0);
   EXPECT_EQ(w.send(r, msg_open, 0), 0);
@@ -127,7 +127,7 @@ TEST_F(rotator_test, OnlyARotateRequestWhileAtRestTurnsIt) {
   EXPECT_EQ(r.direction, 1);
 }
 
-TEST_F(rotator_test, ATurnHoldsTheSweptCellsAndGivesThemBack) {
+TEST_F(Rotator, ATurnHoldsTheSweptCellsAndGivesThemBack) {
   rotator& r = pivot(0);
   rotator_arm &left = *r.arms[0], &right = *r.arms[1];
   ASSERT_EQ(w.send(r, msg_nudge, 0), 1);
@@ -159,7 +159,7 @@ TEST_F(rotator_test, ATurnHoldsTheSweptCellsAndGivesThemBack) {
   EXPECT_EQ(kit::test_world::pixel_of(left), (cell{resting_x(px), resting_y(py + 1)}));
 }
 
-TEST_F(rotator_test, TheArmsFollowAnEllipseAboutThePivotFrameByFrame) {
+TEST_F(Rotator, TheArmsFollowAnEllipseAboutThePivotFrameByFrame) {
   rotator& r = pivot(0);
   ASSERT_EQ(w.send(r, msg_nudge, 0), 1);
   struct row {
@@ -181,7 +181,7 @@ TEST_F(rotator_test, TheArmsFollowAnEllipseAboutThePivotFrameByFrame) {
   }
 }
 
-TEST_F(rotator_test, ArmFramesStayInTheArmsSixteenWhenTurningFromDownToLeft) {
+TEST_F(Rotator, ArmFramesStayInTheArmsSixteenWhenTurningFromDownToLeft) {
   rotator& r = pivot(1);
   ASSERT_EQ(w.send(r, msg_nudge, 1), 1);   // up arm to the right, down arm to the left
   rotator_arm& down = *r.arms[1];
@@ -195,7 +195,7 @@ TEST_F(rotator_test, ArmFramesStayInTheArmsSixteenWhenTurningFromDownToLeft) {
   EXPECT_EQ(kit::test_world::cell_of(down), (cell{px - 1, py}));
 }
 
-TEST_F(rotator_test, FourTurnsInOneSenseBringTheArmsBackExchangedTwice) {
+TEST_F(Rotator, FourTurnsInOneSenseBringTheArmsBackExchangedTwice) {
   for (intptr_t request : {0, 1}) {
     SCOPED_TRACE(request);
     restart();
@@ -221,7 +221,7 @@ TEST_F(rotator_test, FourTurnsInOneSenseBringTheArmsBackExchangedTwice) {
   }
 }
 
-TEST_F(rotator_test, ASolidCellInEitherSweepRefusesTheTurnForBothArms) {
+TEST_F(Rotator, ASolidCellInEitherSweepRefusesTheTurnForBothArms) {
   // Request 0 from left/right: corners (px-1, py+1), (px+1, py-1);
   // targets (px, py+1), (px, py-1).
   const cell blocked[] = {{px - 1, py + 1}, {px + 1, py - 1}, {px, py + 1}, {px, py - 1}};
@@ -245,7 +245,7 @@ TEST_F(rotator_test, ASolidCellInEitherSweepRefusesTheTurnForBothArms) {
 // the pivot's row and the row below, is pushed aside away from the arm or,
 // walled in, sinks; either way no cell is left marked as held by a block
 // that is not there, and turning back finds the cells as they were.
-struct rotator_push_test : rotator_test {
+struct RotatorSweep : Rotator {
   static constexpr uint8_t shelf = 8;
   struct row {
     const char* what;
@@ -290,7 +290,7 @@ struct rotator_push_test : rotator_test {
   }
 };
 
-TEST_F(rotator_push_test, APushBlockInEitherSweptCornerOfUprightArmsIsPushedAwayFromTheArm) {
+TEST_F(RotatorSweep, APushBlockInEitherSweptCornerOfUprightArmsIsPushedAwayFromTheArm) {
   const row rows[] = {
       {"upper arm turning left", 1, 0, {px - 1, py - 1}, px - 2},
       {"lower arm turning right", 1, 0, {px + 1, py + 1}, px + 2},
@@ -303,7 +303,7 @@ TEST_F(rotator_push_test, APushBlockInEitherSweptCornerOfUprightArmsIsPushedAway
 
 // A level arm does not push what stands in its corner: a quarter in, it is
 // hit and sinks, the boulder giving its cell back itself.
-TEST_F(rotator_push_test, APushableInTheCornerOfALevelArmSinksAQuarterIn) {
+TEST_F(RotatorSweep, APushableInTheCornerOfALevelArmSinksAQuarterIn) {
   const row rows[] = {
       {"left arm turning down", 0, 0, {px - 1, py + 1}, -1},
       {"right arm turning up", 0, 0, {px + 1, py - 1}, -1},
@@ -314,7 +314,7 @@ TEST_F(rotator_push_test, APushableInTheCornerOfALevelArmSinksAQuarterIn) {
   }
 }
 
-TEST_F(rotator_push_test, APushBlockOnATargetCellIsPushedOnAcrossIt) {
+TEST_F(RotatorSweep, APushBlockOnATargetCellIsPushedOnAcrossIt) {
   const row rows[] = {
       {"right arm turning up", 0, 0, {px, py - 1}, px - 1},
       {"left arm turning up", 0, 1, {px, py - 1}, px + 1},

@@ -30,7 +30,7 @@ constexpr int hole_base = 300 + 33;     // group 3 of the headless scene
 constexpr int sphere_base = 400 + 496;  // group 4
 constexpr intptr_t opening(int ticks, int opener) { return intptr_t{ticks} * 65536 + opener; }
 
-struct sphere_test : ::testing::Test {
+struct Sphere : ::testing::Test {
   kit::test_world w;
   void SetUp() override { w.define(wall, cell_solid | cell_floor); }
 
@@ -50,7 +50,7 @@ struct sphere_test : ::testing::Test {
   int frame(const sphere_hole& h, int q) { return w.scene().sprite(h.quarter_sprites[q]).mask - hole_base - 11 * q; }
 };
 
-TEST_F(sphere_test, HoleTakesFourQuarterSpritesAndJoinsTheList) {
+TEST_F(Sphere, HoleTakesFourQuarterSpritesAndJoinsTheList) {
   sphere_hole& h = w.add<sphere_hole>(10, 5);
   EXPECT_EQ(sphere_hole_list.at(0), &h);
   EXPECT_EQ(h.depth, 16);
@@ -68,7 +68,7 @@ TEST_F(sphere_test, HoleTakesFourQuarterSpritesAndJoinsTheList) {
   EXPECT_EQ(h.message(msg_hit, 100), 0);
 }
 
-TEST_F(sphere_test, FirstOpeningStandsAjarForItsTimeThenCloses) {
+TEST_F(Sphere, FirstOpeningStandsAjarForItsTimeThenCloses) {
   sphere_hole& h = w.add<sphere_hole>(10, 5);
   EXPECT_EQ(w.send(h, msg_open, opening(5, 77)), 1);
   EXPECT_EQ(h.state, hole_opening);
@@ -86,7 +86,7 @@ TEST_F(sphere_test, FirstOpeningStandsAjarForItsTimeThenCloses) {
   EXPECT_EQ(w.send(h, msg_open, opening(5, 77)), 1);
 }
 
-TEST_F(sphere_test, OpenTimeZeroHoldsTheHatchAjarForGood) {
+TEST_F(Sphere, OpenTimeZeroHoldsTheHatchAjarForGood) {
   sphere_hole& h = w.add<sphere_hole>(10, 5);
   w.send(h, msg_open, opening(0, 77));
   w.run(2000);
@@ -95,7 +95,7 @@ TEST_F(sphere_test, OpenTimeZeroHoldsTheHatchAjarForGood) {
   EXPECT_EQ(w.send(h, msg_open, opening(0, 78)), 1);
 }
 
-TEST_F(sphere_test, SecondOpenerReleasesTheSphereTheSameOneDoesNot) {
+TEST_F(Sphere, SecondOpenerReleasesTheSphereTheSameOneDoesNot) {
   sphere_hole& h = w.add<sphere_hole>(10, 5);
   w.send(h, msg_open, opening(50, 77));
   EXPECT_EQ(w.send(h, msg_open, opening(50, 78)), 0);   // still opening
@@ -118,7 +118,7 @@ TEST_F(sphere_test, SecondOpenerReleasesTheSphereTheSameOneDoesNot) {
   for (int q = 0; q < 4; ++q) EXPECT_EQ(frame(h, q), 10);
 }
 
-TEST_F(sphere_test, ReleasingTheSphereRunsAHandCommand) {
+TEST_F(Sphere, ReleasingTheSphereRunsAHandCommand) {
   w.orders(fixtures::order_writer().block(sphere_hole_code, {0}, {"Hand 4 6 1"}).text());
   sphere_hole& h = w.add<sphere_hole>(10, 5);
   w.send(h, msg_open, opening(50, 1));
@@ -131,7 +131,7 @@ TEST_F(sphere_test, ReleasingTheSphereRunsAHandCommand) {
   EXPECT_EQ(static_cast<hint_hand*>(hands[0])->lifetime, 0);
 }
 
-TEST_F(sphere_test, SphereIsFourChainedQuartersThatFadeInOverSixtyFourTicks) {
+TEST_F(Sphere, SphereIsFourChainedQuartersThatFadeInOverSixtyFourTicks) {
   w.map(fixtures::jlev_writer().row(12, 0, 36, wall).cell(7, 10, wall).cell(7, 11, wall)
             .cell(12, 10, wall).cell(12, 11, wall));
   sphere& s = w.add<sphere>(9, 10, nullptr, 0);
@@ -166,7 +166,7 @@ TEST_F(sphere_test, SphereIsFourChainedQuartersThatFadeInOverSixtyFourTicks) {
   EXPECT_EQ(s.next->next->y - s.y, 24 << 16);
 }
 
-TEST_F(sphere_test, RollsOneWayUntilBlockedThenBumpsAndRollsBack) {
+TEST_F(Sphere, RollsOneWayUntilBlockedThenBumpsAndRollsBack) {
   w.map(fixtures::jlev_writer().row(12, 0, 36, wall).cell(5, 10, wall).cell(14, 11, wall));
   sphere& s = ball(9, 10);
   std::vector<int> columns{9};
@@ -189,7 +189,7 @@ TEST_F(sphere_test, RollsOneWayUntilBlockedThenBumpsAndRollsBack) {
   EXPECT_EQ(w.samples().count(sample_sphere2), 2);
 }
 
-TEST_F(sphere_test, RollingOverAOneCellGapDipsButDoesNotDrop) {
+TEST_F(Sphere, RollingOverAOneCellGapDipsButDoesNotDrop) {
   w.map(fixtures::jlev_writer().row(12, 0, 9, wall).row(12, 11, 36, wall));
   sphere& s = ball(8, 10);
   s.last_state = step_right;
@@ -204,7 +204,7 @@ TEST_F(sphere_test, RollingOverAOneCellGapDipsButDoesNotDrop) {
   EXPECT_GE(w.samples().count(sample_sphere2), 1);
 }
 
-TEST_F(sphere_test, DropsOffAnEdgeAndLandsSoftlyOneRowDown) {
+TEST_F(Sphere, DropsOffAnEdgeAndLandsSoftlyOneRowDown) {
   w.map(fixtures::jlev_writer().row(12, 0, 9, wall).row(13, 0, 36, wall));
   sphere& s = ball(8, 10);
   s.last_state = step_right;
@@ -218,7 +218,7 @@ TEST_F(sphere_test, DropsOffAnEdgeAndLandsSoftlyOneRowDown) {
 }
 
 // Each row the leader falls into, the others take up theirs with it.
-TEST_F(sphere_test, FallingAllFourQuartersKeepToTheLeadersRows) {
+TEST_F(Sphere, FallingAllFourQuartersKeepToTheLeadersRows) {
   w.map(fixtures::jlev_writer().row(20, 0, 36, wall));
   sphere& s = ball(10, 2);
   const sphere* quarters[4] = {&s, s.next, s.next->next, s.next->next->next};
@@ -235,7 +235,7 @@ TEST_F(sphere_test, FallingAllFourQuartersKeepToTheLeadersRows) {
   EXPECT_GE(rows_seen, 10);
 }
 
-TEST_F(sphere_test, ShortFallTouchesDownWithABumpAndKeepsTheFloor) {
+TEST_F(Sphere, ShortFallTouchesDownWithABumpAndKeepsTheFloor) {
   w.map(fixtures::jlev_writer().row(20, 0, 36, wall));
   sphere& s = ball(10, 17);
   w.run_until([&] { return s.moving == 0 && s.cell_y == 18; }, 100);
@@ -254,7 +254,7 @@ struct smash_case {
   int knocked;
 };
 
-TEST_F(sphere_test, HardLandingSmashesTheUnshieldedFloorAndBouncesAway) {
+TEST_F(Sphere, HardLandingSmashesTheUnshieldedFloorAndBouncesAway) {
   for (const smash_case& c : {smash_case{"bare floor", -1, 2}, smash_case{"block on the left", 0, 1},
                                smash_case{"block on the right", 1, 1}}) {
     SCOPED_TRACE(c.name);
@@ -298,7 +298,7 @@ TEST_F(sphere_test, HardLandingSmashesTheUnshieldedFloorAndBouncesAway) {
   }
 }
 
-TEST_F(sphere_test, KnockedCellsFlyApartAndFallOffTheScreen) {
+TEST_F(Sphere, KnockedCellsFlyApartAndFallOffTheScreen) {
   w.map(fixtures::jlev_writer().row(20, 0, 36, wall));
   const int cell_sprite = scene_geti(), shadow = scene_geti();
   w.scene().edit(cell_sprite).x = 100;
@@ -321,7 +321,7 @@ TEST_F(sphere_test, KnockedCellsFlyApartAndFallOffTheScreen) {
   EXPECT_FALSE(w.scene().allocated(cell_sprite));
 }
 
-TEST_F(sphere_test, KnockedCellWithoutASpriteRemovesItself) {
+TEST_F(Sphere, KnockedCellWithoutASpriteRemovesItself) {
   knocked_cell& k = w.add<knocked_cell>(10, 20, 0);
   EXPECT_EQ(k.state, idle);
   EXPECT_EQ(k.direction, -1);
@@ -329,7 +329,7 @@ TEST_F(sphere_test, KnockedCellWithoutASpriteRemovesItself) {
   EXPECT_EQ(kit::test_world::object_count(), 0);
 }
 
-TEST_F(sphere_test, LeavingTheLevelRemovesAllFourQuarters) {
+TEST_F(Sphere, LeavingTheLevelRemovesAllFourQuarters) {
   // Rolling out at column 37 of a wider map, and falling to row 23.
   {
     w.map(fixtures::jlev_writer(40, 24).row(12, 0, 39, wall));
@@ -346,7 +346,7 @@ TEST_F(sphere_test, LeavingTheLevelRemovesAllFourQuarters) {
   EXPECT_TRUE(spheres().empty());
 }
 
-TEST_F(sphere_test, HitsOtherThanTheRemovalDoNothing) {
+TEST_F(Sphere, HitsOtherThanTheRemovalDoNothing) {
   sphere& s = ball(10, 5);
   EXPECT_EQ(w.send(s, msg_hit, 100), 0);
   EXPECT_EQ(spheres().size(), 4u);

@@ -21,7 +21,7 @@ namespace {
 
 using namespace world;
 
-struct text_object_test : ::testing::Test {
+struct TextObject : ::testing::Test {
   kit::text_recorder texts;   // outlives the world, whose end deletes the objects
   kit::test_world w;
   text_object& show(int32_t show_time, const char* text = "Level 1 - 1", int32_t scale = 0x10000) {
@@ -30,7 +30,7 @@ struct text_object_test : ::testing::Test {
   int y_of(const text_object& t) { return w.scene().sprite(t.sprite).y; }
 };
 
-TEST_F(text_object_test, ShowsItsRenderedTextAtFixedCoordinatesAboveEverything) {
+TEST_F(TextObject, ShowsItsRenderedTextAtFixedCoordinatesAboveEverything) {
   texts.used[0] = true;   // taken by someone else
   text_object& t = show(45, "Level 2 - 3\nThe caves", 0x8000);
   ASSERT_EQ(texts.renders.size(), 1u);
@@ -51,13 +51,13 @@ TEST_F(text_object_test, ShowsItsRenderedTextAtFixedCoordinatesAboveEverything) 
   EXPECT_EQ(t.moving, 1);
 }
 
-TEST_F(text_object_test, ANullTextRendersAsEmpty) {
+TEST_F(TextObject, ANullTextRendersAsEmpty) {
   w.add<text_object>(400, 200, nullptr, 10, 0x10000);
   ASSERT_EQ(texts.renders.size(), 1u);
   EXPECT_EQ(texts.renders[0].text, "");
 }
 
-TEST_F(text_object_test, TheShowTimeCountsDownBeforeTheRise) {
+TEST_F(TextObject, TheShowTimeCountsDownBeforeTheRise) {
   struct { int32_t show_time; int showing_ticks; } cases[] = {{0, 0}, {1, 0}, {2, 1}, {45, 44}, {-5, 0}};
   for (auto c : cases) {
     text_object& t = show(c.show_time);
@@ -74,7 +74,7 @@ TEST_F(text_object_test, TheShowTimeCountsDownBeforeTheRise) {
   }
 }
 
-TEST_F(text_object_test, ItRisesFasterEachTickAndGoesInactiveOnceOffTheScreen) {
+TEST_F(TextObject, ItRisesFasterEachTickAndGoesInactiveOnceOffTheScreen) {
   text_object& t = show(1);
   w.tick();   // the rise starts
   int y = 200, tick = 0;
@@ -101,7 +101,7 @@ TEST_F(text_object_test, ItRisesFasterEachTickAndGoesInactiveOnceOffTheScreen) {
   EXPECT_EQ(texts.freed, std::vector<int>{mask}) << "nothing is given back twice";
 }
 
-TEST_F(text_object_test, DeletedWhileShowingItGivesBackItsMaskAndSprite) {
+TEST_F(TextObject, DeletedWhileShowingItGivesBackItsMaskAndSprite) {
   text_object& t = show(100);
   w.run(10);
   int16_t slot = t.sprite;
@@ -111,7 +111,7 @@ TEST_F(text_object_test, DeletedWhileShowingItGivesBackItsMaskAndSprite) {
   EXPECT_EQ(w.scene().in_use(), 0);
 }
 
-TEST_F(text_object_test, HitZeroCutsTheShowingShortOnlyWhileItShows) {
+TEST_F(TextObject, HitZeroCutsTheShowingShortOnlyWhileItShows) {
   text_object& t = show(100);
   EXPECT_EQ(w.send(t, msg_query, query_rising), 0);
   EXPECT_EQ(w.send(t, msg_hit, hit_remove), 0);
@@ -139,7 +139,7 @@ TEST_F(text_object_test, HitZeroCutsTheShowingShortOnlyWhileItShows) {
   EXPECT_EQ(w.send(t, msg_hit, 0), 0);
 }
 
-TEST_F(text_object_test, AnInactiveTextIgnoresHitZero) {
+TEST_F(TextObject, AnInactiveTextIgnoresHitZero) {
   text_object& t = show(100);
   t.active = 0;
   EXPECT_EQ(w.send(t, msg_hit, 0), 0);

@@ -16,7 +16,7 @@ using world::vent;
 
 // A vent on (10, 5); an empty horizontal pipe to its right, a filled
 // vertical one below it and a horizontal one above (facing it with no side).
-struct vent_world : ::testing::Test {
+struct Vent : ::testing::Test {
   kit::test_world w;
   void SetUp() override {
     for (int p = 0; p < 6; ++p) {
@@ -33,7 +33,7 @@ struct vent_world : ::testing::Test {
   static size_t puffs() { return kit::test_world::objects_of_kind(world::kind_vent_puff).size(); }
 };
 
-TEST_F(vent_world, TakesItsCellAndAnswersItsDirection) {
+TEST_F(Vent, TakesItsCellAndAnswersItsDirection) {
   auto& v = w.add<vent>(10, 5, 3);
   EXPECT_EQ(world::vent_list.count, 1);
   EXPECT_EQ(world::cell_code_at(world::current_map, 10, 5), world::vent_cell_code);
@@ -41,7 +41,7 @@ TEST_F(vent_world, TakesItsCellAndAnswersItsDirection) {
   EXPECT_EQ(w.send(v, world::msg_query, 221), 0);
 }
 
-TEST_F(vent_world, RefusesTurnsThatFindNoFacingPipeOrAFlowInTheWay) {
+TEST_F(Vent, RefusesTurnsThatFindNoFacingPipeOrAFlowInTheWay) {
   struct turn_case { const char* what; int to; int flow_x, flow_y; int moving; };
   const turn_case cases[] = {
       {"toward no pipe", 0, -1, -1, 0},
@@ -62,7 +62,7 @@ TEST_F(vent_world, RefusesTurnsThatFindNoFacingPipeOrAFlowInTheWay) {
 }
 
 // The full pipe below the vent drawn in colour 2, or with no cell sprite.
-TEST_F(vent_world, TurningAwayFromAFullPipeDrainsItAndFillsTheNewOneInItsColour) {
+TEST_F(Vent, TurningAwayFromAFullPipeDrainsItAndFillsTheNewOneInItsColour) {
   for (bool drawn : {true, false}) {
     SCOPED_TRACE(drawn);
     world::clear_class_lists();
@@ -94,7 +94,7 @@ TEST_F(vent_world, TurningAwayFromAFullPipeDrainsItAndFillsTheNewOneInItsColour)
   }
 }
 
-TEST_F(vent_world, TurningFromAnEmptyPipeStartsNoFlow) {
+TEST_F(Vent, TurningFromAnEmptyPipeStartsNoFlow) {
   auto& v = w.add<vent>(10, 5, 2);
   code(10, 6, 97);
   EXPECT_EQ(w.send(v, world::msg_nudge, 3), 1);
@@ -102,7 +102,7 @@ TEST_F(vent_world, TurningFromAnEmptyPipeStartsNoFlow) {
   EXPECT_EQ(puffs(), 1u);
 }
 
-TEST_F(vent_world, BackToRestIsNeverRefusedAndDrainsTheFullPipe) {
+TEST_F(Vent, BackToRestIsNeverRefusedAndDrainsTheFullPipe) {
   auto& v = w.add<vent>(10, 5, 3);
   w.add<pipe_flow>(10, 6, 0, 1);   // a flow in the way does not matter
   EXPECT_EQ(w.send(v, world::msg_nudge, world::nudge_vent_rest), 1);
@@ -114,7 +114,7 @@ TEST_F(vent_world, BackToRestIsNeverRefusedAndDrainsTheFullPipe) {
 }
 
 // Sources left of the vent on (10, 5), which points right into the pipe.
-TEST_F(vent_world, SourceFeedsOnlyAVentWithinFourCellsToItsRightOnItsRow) {
+TEST_F(Vent, SourceFeedsOnlyAVentWithinFourCellsToItsRightOnItsRow) {
   struct source_case { int x, y; bool pours; };
   const source_case cases[] = {{9, 5, true}, {6, 5, true}, {5, 5, false}, {8, 4, false}, {11, 5, false}};
   for (const auto& c : cases) {
@@ -129,7 +129,7 @@ TEST_F(vent_world, SourceFeedsOnlyAVentWithinFourCellsToItsRightOnItsRow) {
   }
 }
 
-TEST_F(vent_world, SourcePoursForAsLongAsItsLevelAllowsThenSendsADrainingFlow) {
+TEST_F(Vent, SourcePoursForAsLongAsItsLevelAllowsThenSendsADrainingFlow) {
   struct level_case { int variant; int ticks; };
   for (const auto& c : {level_case{3, 2 + 253}, level_case{0, 2 + 1009}}) {
     SCOPED_TRACE(c.variant);
@@ -145,7 +145,7 @@ TEST_F(vent_world, SourcePoursForAsLongAsItsLevelAllowsThenSendsADrainingFlow) {
   }
 }
 
-TEST_F(vent_world, SourceTakesColourAndLevelFromItsVariantAndPausesAtRest) {
+TEST_F(Vent, SourceTakesColourAndLevelFromItsVariantAndPausesAtRest) {
   auto& v = w.add<vent>(10, 5, 2);
   auto& s = w.add<pipe_source>(6, 5, 5);
   EXPECT_EQ(s.colour, 1);
