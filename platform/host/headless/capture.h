@@ -14,10 +14,11 @@
 //   audio-N.wav      the sound of the N-th opening of the audio device
 //   programs.txt     every program start asked for: "<program>\t<show>\t<arg>..."
 //
-// Texts in the tab-separated files escape '\\', tab, CR and LF as \\ \t \r \n.
-// The functions that take the back end's state are called with its lock held.
+// Texts in the tab-separated files are escaped (detail/capture_files.h). The
+// functions that take the back end's state are called with its lock held.
 #pragma once
 
+#include "platform/host/detail/capture_files.h"
 #include "platform/host/dialog.h"
 #include "platform/host/headless/state.h"
 
@@ -25,11 +26,10 @@
 
 namespace host::headless::detail {
 
-// Creates the folder when missing; false with the reason otherwise.
-bool capture_start(const std::string& folder, std::string& error);
-bool capturing();
+using host::detail::capture_escape;
+using host::detail::capture_log;
 
-void capture_log(uint64_t at_us, const std::string& kind, const std::string& detail);
+bool capturing();
 void capture_box(uint64_t at_us, const message_box_desc& box, box_answer answer);
 void capture_present(display_id id, uint64_t hash);
 void capture_display_closed(display_id id, const display& d);
@@ -40,8 +40,5 @@ void capture_program_start(uint64_t at_us, const program_start& p);
 // Writes what is still open (displays, the audio device) once; later calls
 // do nothing.
 void capture_finish(state& s);
-
-// The escaped form of a text for the capture's tab-separated files.
-std::string capture_escape(const std::string& text);
 
 }  // namespace host::headless::detail

@@ -29,7 +29,7 @@ bool start(std::string& error) {
   wake_event = SDL_RegisterEvents(1);
   SDL_StartTextInput();
   start_timers();
-  return true;
+  return harness_start(error);
 }
 
 void stop() {

@@ -66,6 +66,7 @@ void wait_until(uint64_t deadline_us) {
 
 void wait_event(uint64_t deadline_us) {
   if (!host::detail::queue_empty()) return;
+  deadline_us = std::min(deadline_us, script_wake_at());
   uint64_t now = now_us();
   if (deadline_us <= now) return;
   uint64_t ms = std::min<uint64_t>((deadline_us - now + 999) / 1000, INT_MAX);

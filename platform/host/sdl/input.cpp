@@ -185,6 +185,7 @@ void on_mouse_motion(const SDL_MouseMotionEvent& m) {
 }  // namespace
 
 void pump() {
+  play_program_script();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -52,6 +52,13 @@ void draw_widgets(window& w);
 // Forgets the rendered texts (before the renderer goes, which frees them).
 void forget_widget_texts(window& w);
 
+// The input script of a program run by a test (harness_sdl.cpp): read at
+// start, played on the display thread whenever it pumps, and the instant it
+// next needs (UINT64_MAX without a script).
+bool harness_start(std::string& error);
+void play_program_script();
+uint64_t script_wake_at();
+
 // The event type that wake() pushes.
 extern uint32_t wake_event;
 

@@ -149,10 +149,13 @@ void read_capture(run_result& r) {
 
 fs::path program_path(const std::string& name) { return fs::path(KORVA_BIN_DIR) / name; }
 
-run_result run_program(const run_request& request) {
-  run_result result;
+running_program start_program(const run_request& request) {
+  running_program p;
   fs::path run = fresh_run_folder();
-  result.capture = run / "capture";
+  p.capture = run / "capture";
+  p.out = run / "stdout.txt";
+  p.err = run / "stderr.txt";
+  p.real_seconds = request.real_seconds;
   if (!request.script.empty()) std::ofstream(run / "script.txt") << request.script;
 
   fs::path folder = request.folder.empty() ? request.program.parent_path() : request.folder;
@@ -160,26 +163,48 @@ run_result run_program(const run_request& request) {
   args.insert(args.end(), request.args.begin(), request.args.end());
   std::vector<std::string> env = environment(request, run);
   std::vector<char*> argv = pointers(args), envp = pointers(env);
-  std::string out = (run / "stdout.txt").string(), err = (run / "stderr.txt").string();
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, p.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = -1;
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    result.err = "cannot start " + request.program.string() + ": " + std::strerror(rc);
+  if (rc != 0) p.start_error = "cannot start " + request.program.string() + ": " + std::strerror(rc);
+  else p.pid = pid;
+  return p;
+}
+
+run_result finish(running_program& p) {
+  run_result result;
+  result.capture = p.capture;
+  if (p.pid < 0) {
+    result.err = p.start_error;
     return result;
   }
-  result.exit_code = wait_for(pid, request.real_seconds, result.killed);
-  result.out = slurp(out);
-  result.err = slurp(err);
+  result.exit_code = wait_for(pid_t(p.pid), p.real_seconds, result.killed);
+  p.pid = -1;
+  result.out = slurp(p.out);
+  result.err = slurp(p.err);
   read_capture(result);
   return result;
+}
+
+run_result run_program(const run_request& request) {
+  running_program p = start_program(request);
+  return finish(p);
+}
+
+bool wait_for_file(const fs::path& path, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!fs::exists(path)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 std::vector<const display*> run_result::titled(const std::string& title) const {

@@ -94,9 +94,24 @@ std::vector<std::string> checked_labels(const widgets& controls);
 // Whether a text is drawn among the controls.
 bool shows_text(const widgets& controls, const std::string& text);
 
-// Starts the program and waits for it. The capture folder is a fresh one
-// that lives as long as the test program.
+// A program started and not yet waited for.
+struct running_program {
+  int pid = -1;
+  int real_seconds = 0;
+  std::filesystem::path capture, out, err;
+  std::string start_error;   // why it could not start
+};
+
+// Starts the program; its capture folder is a fresh one that lives as long
+// as the test program. `finish` waits for it and reads what it captured.
+running_program start_program(const run_request& request);
+run_result finish(running_program& program);
+// Both at once.
 run_result run_program(const run_request& request);
+
+// Waits in real time for a file to appear (a program running on its own
+// makes it); false when it has not after `seconds`.
+bool wait_for_file(const std::filesystem::path& path, int seconds);
 
 // A binary PPM as written to the capture; empty when unreadable.
 image read_ppm(const std::filesystem::path& path);

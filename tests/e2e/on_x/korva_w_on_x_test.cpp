@@ -1,0 +1,83 @@
+// The game as ./run.sh starts it: korva_w from the build's folder on the
+// sample data, in real SDL windows on an X server, driven by a short input
+// script; screenshots of the display show the launcher and the level.
+#include "tests/e2e/kit/program_run.h"
+#include "tests/platform/host_sdl/screen/x_screen.h"
+#include "tests/platform/host_sdl/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Where an image lies on the screen: the offset at which most of a sparse
+// grid of its pixels match; nothing when no offset matches.
+struct placed {
+  int x = -1, y = -1;
+  double matching = 0;   // of all its pixels there
+};
+
+double matching_at(const e2e::image& screen, const e2e::image& img, int ox, int oy, int step) {
+  int same = 0, all = 0;
+  for (int y = 0; y < img.height; y += step)
+    for (int x = 0; x < img.width; x += step, ++all) same += screen.at(ox + x, oy + y) == img.at(x, y);
+  return all ? double(same) / all : 0;
+}
+
+placed find_on(const e2e::image& screen, const e2e::image& img) {
+  placed best;
+  for (int oy = 0; oy + img.height <= screen.height; ++oy)
+    for (int ox = 0; ox + img.width <= screen.width; ++ox) {
+      if (screen.at(ox + img.width / 2, oy + img.height / 2) != img.at(img.width / 2, img.height / 2)) continue;
+      const double m = matching_at(screen, img, ox, oy, 16);
+      if (m > best.matching) best = {ox, oy, m};
+    }
+  if (best.x >= 0) best.matching = matching_at(screen, img, best.x, best.y, 1);
+  return best;
+}
+
+const std::string launcher = "\"Korvessa demonstration\"";
+
+TEST(KorvaWOnX, TheLauncherAndALevelShowInRealWindows) {
+  KORVA_NEED_X_DISPLAY();
+  e2e::run_request r;
+  r.program = e2e::copy_of_bin() / "korva_w";
+  r.env = {{"KORVA_HOST", "sdl"}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
+           {"XDG_CONFIG_HOME", (r.program.parent_path().parent_path() / "config").string()}};
+  r.real_seconds = 180;
+  // Each shot is followed by a pause in which the test takes its screenshot.
+  r.script = "timeout 60s\n"
+             "window " + launcher + "\nwait 1500ms\nshot " + launcher + " launcher\nwait 3s\n"
+             "click " + launcher + " 250 245\n"
+             "window \"Korvessa\"\nwait 4s\nshot \"Korvessa\" level\nwait 3s\n"
+             "key ESCAPE\nwait 1s\nkey Q\n"
+             "window " + launcher + "\nwait 1s\nclick " + launcher + " 70 245\n";
+  e2e::running_program program = e2e::start_program(r);
+
+  ASSERT_TRUE(e2e::wait_for_file(program.capture / "launcher.ppm", 120)) << e2e::finish(program).summary();
+  const e2e::image on_screen = x_screen::shot();
+  const e2e::image window = e2e::read_ppm(program.capture / "launcher.ppm");
+  ASSERT_EQ(window.width, 320);
+  ASSERT_FALSE(on_screen.empty());
+  const placed at = find_on(on_screen, window);
+  ASSERT_GE(at.x, 0) << "the launcher's window is on the display";
+  EXPECT_GT(at.matching, 0.95) << "its picture, stars and controls as the program drew them";
+  EXPECT_EQ(on_screen.at(at.x + 250, at.y + 240), 0xC0C0C0u) << "the Play button";
+  EXPECT_EQ(on_screen.at(at.x + 60, at.y + 70), 0xFFFFFFu) << "the level list's field";
+
+  ASSERT_TRUE(e2e::wait_for_file(program.capture / "level.ppm", 120)) << e2e::finish(program).summary();
+  const e2e::image full = x_screen::shot();
+  const size_t lit = size_t(std::count_if(full.rgb.begin(), full.rgb.end(), [](uint32_t p) { return (p & 0xF0F0F0) != 0; }));
+  EXPECT_GT(lit, full.rgb.size() * 9 / 10) << "the level's colours fill the screen, not black";
+  // The window's own pixels (the frame fitted to the whole screen) are on the display.
+  const e2e::image level = e2e::read_ppm(program.capture / "level.ppm");
+  ASSERT_EQ(level.width, full.width);
+  ASSERT_EQ(level.height, full.height);
+  EXPECT_GT(find_on(full, level).matching, 0.8) << "the level as the program drew it";
+
+  e2e::run_result done = e2e::finish(program);
+  EXPECT_EQ(done.exit_code, 0) << done.summary();
+}
+
+}  // namespace
