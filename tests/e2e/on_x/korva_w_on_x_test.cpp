@@ -48,9 +48,9 @@ TEST(KorvaWOnX, TheLauncherAndALevelShowInRealWindows) {
   r.real_seconds = 180;
   // Each shot is followed by a pause in which the test takes its screenshot.
   r.script = "timeout 60s\n"
-             "window " + launcher + "\nwait 1500ms\nshot " + launcher + " launcher\nwait 3s\n"
+             "window " + launcher + "\nwait 1500ms\nshot " + launcher + " launcher\nwait 5s\n"
              "click " + launcher + " 250 245\n"
-             "window \"Korvessa\"\nwait 4s\nshot \"Korvessa\" level\nwait 3s\n"
+             "window \"Korvessa\"\nwait 4s\nshot \"Korvessa\" level\nwait 5s\n"
              "key ESCAPE\nwait 1s\nkey Q\n"
              "window " + launcher + "\nwait 1s\nclick " + launcher + " 70 245\n";
   e2e::running_program program = e2e::start_program(r);
