@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "fixtures/temp_folder.h"
@@ -50,6 +51,29 @@ bool wait_for_file(const fs::path& p, std::chrono::seconds limit) {
   return true;
 }
 
+struct sdl_run {
+  e2e::run_result result;
+  bool drawn = false;
+};
+
+// Runs the probe on the SDL back end with a video driver until it has drawn,
+// lets `look` see its screen, then lets it end.
+sdl_run run_on_sdl(const std::string& flags, const std::string& video, const std::function<void()>& look) {
+  temp_folder folder;
+  e2e::run_request request;
+  request.program = SCREEN_PROBE;
+  request.args = {flags, "wait", folder.path()};
+  request.env = {{"KORVA_HOST", "sdl"}, {"SDL_VIDEODRIVER", video}, {"SDL_AUDIODRIVER", "dummy"}};
+  request.real_seconds = 90;
+  sdl_run run;
+  std::thread runner([&] { run.result = e2e::run_program(request); });
+  run.drawn = wait_for_file(fs::path(folder.path()) / "ready", std::chrono::seconds(60));
+  if (run.drawn) look();
+  std::ofstream(fs::path(folder.path()) / "done") << "seen\n";
+  runner.join();
+  return run;
+}
+
 class ScreenOnX : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { KORVA_NEED_X_DISPLAY(); }
@@ -73,20 +97,14 @@ TEST_P(ScreenOnX, ShowsWhatTheHeadlessHostShowsAndEndsCleanly) {
   EXPECT_EQ(frame.at(600, 150), 0x00FF00u);
   EXPECT_EQ(frame.at(400, 450), 0x0000FFu);
 
-  temp_folder folder;
-  e2e::run_result on_x;
-  request.args = {flags, "wait", folder.path()};
-  request.env = {{"KORVA_HOST", "sdl"}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}};
-  request.real_seconds = 90;
-  std::thread runner([&] { on_x = e2e::run_program(request); });
-  const bool drawn = wait_for_file(fs::path(folder.path()) / "ready", std::chrono::seconds(60));
-  // The display server shows what it was given a moment later.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const e2e::image shot = drawn ? x_screen::shot() : e2e::image{};
-  std::ofstream(fs::path(folder.path()) / "done") << "seen\n";
-  runner.join();
-  ASSERT_TRUE(drawn) << on_x.summary();
-  EXPECT_EQ(on_x.exit_code, 0) << "the program did not end by its main: " << on_x.summary();
+  e2e::image shot;
+  const sdl_run on_x = run_on_sdl(flags, "x11", [&] {
+    // The display server shows what it was given a moment later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shot = x_screen::shot();
+  });
+  ASSERT_TRUE(on_x.drawn) << on_x.result.summary();
+  EXPECT_EQ(on_x.result.exit_code, 0) << "the program did not end by its main: " << on_x.result.summary();
   ASSERT_FALSE(shot.empty()) << "no screenshot of the X display";
   const fit f(shot.width, shot.height);
   for (const auto& p : points)
@@ -102,19 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Copies, ScreenOnX, ::testing::Values(0xE3, 0xA3));
 // draws and pumps, and it ends by its main. The thread sanitizer run checks
 // this one.
 TEST(ScreenOnSdl, FadesOnTheTimerThreadAndEndsCleanly) {
-  temp_folder folder;
-  e2e::run_request request;
-  request.program = SCREEN_PROBE;
-  request.args = {"wait", folder.path()};
-  request.env = {{"KORVA_HOST", "sdl"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-  request.real_seconds = 90;
-  e2e::run_result result;
-  std::thread runner([&] { result = e2e::run_program(request); });
-  const bool drawn = wait_for_file(fs::path(folder.path()) / "ready", std::chrono::seconds(60));
-  std::ofstream(fs::path(folder.path()) / "done") << "seen\n";
-  runner.join();
-  EXPECT_TRUE(drawn) << result.summary();
-  EXPECT_EQ(result.exit_code, 0) << result.summary();
+  const sdl_run run = run_on_sdl("0xE3", "dummy", [] {});
+  EXPECT_TRUE(run.drawn) << run.result.summary();
+  EXPECT_EQ(run.result.exit_code, 0) << run.result.summary();
 }
 
 }  // namespace
