@@ -185,7 +185,9 @@ void deliver(const host::event& e) {
       break;
     }
     case host::event_type::deactivate:
-      set_app_active(false);
+      // A window that is gone can lose the focus no more: its late word
+      // must not take the keys from the window that replaced it.
+      if (target) set_app_active(false);
       break;
     case host::event_type::move:
       deliver_move(target, e);

@@ -165,6 +165,15 @@ TEST_F(WindowTest, HostCloseAndActivation) {
   pump_all();
   EXPECT_EQ(count(WM_ACTIVATEAPP), 3);   // shown, lost, regained; the repeat changes nothing
   EXPECT_EQ(GetFocus(), w);
+  // A display that has closed since (a window replaced by another) says late
+  // that it lost the focus: the application stays active.
+  HWND gone = make_window(windowed, 0, 0, 32, 32);
+  const host::display_id gone_display = window_display(gone);
+  DestroyWindow(gone);
+  host::headless::script(0, host_event(host::event_type::deactivate, gone_display));
+  pump_all();
+  EXPECT_EQ(count(WM_ACTIVATEAPP), 3);
+  EXPECT_EQ(last(WM_ACTIVATEAPP)->wparam, 1u);
   host::headless::script(0, host_event(host::event_type::close, window_display(w)));
   pump_all();
   EXPECT_EQ(count(WM_CLOSE), 1);
