@@ -29,6 +29,8 @@ endfunction()
 
 # korva_test(name [DEPS targets...]): one GoogleTest program from every .cpp of
 # the calling test folder, its cases registered with ctest one by one.
+# GoogleTest (with the test-world kit, for the programs that link it) comes
+# precompiled (tests/CMakeLists.txt).
 function(korva_test name)
   cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
   if(KORVA_FUZZ)
@@ -38,6 +40,11 @@ function(korva_test name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${K_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(world_kit IN_LIST K_DEPS)
+    target_precompile_headers(${name} REUSE_FROM test_pch_kit)
+  else()
+    target_precompile_headers(${name} REUSE_FROM test_pch_gtest)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KORVA_HOST=headless")
