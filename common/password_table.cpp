@@ -1,5 +1,7 @@
 #include "common/password_table.h"
 
+#include <cstring>
+
 namespace common {
 namespace {
 
@@ -64,6 +66,13 @@ int find_password(const password_table& t, password_edition edition, int mode, i
     if (edition == password_edition::dos) return r.network ? i : -1;
     if (r.network == network) return i;
   }
+  return -1;
+}
+
+int find_password_text(const password_table& t, const char* text) {
+  if (!text || !*text) return -1;
+  for (int i = 0; i < password_table_size(t); ++i)
+    if (std::strncmp(t.records[i].text, text, sizeof t.records[i].text) == 0) return i;
   return -1;
 }
 

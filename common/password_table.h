@@ -53,4 +53,9 @@ int password_mode(int players, bool rivalry);
 int find_password(const password_table& t, password_edition edition, int mode, int zone, int level,
                   int network);
 
+// The first record before the end record whose text equals `text` exactly,
+// case and all: its index, or -1. An empty text matches no record, so the
+// records that "password.ini" gave no line can never start a game.
+int find_password_text(const password_table& t, const char* text);
+
 }  // namespace common

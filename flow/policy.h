@@ -51,5 +51,38 @@ extern const bool remaps_avoid_255;
 // ---- the platform library
 // The zone session's operations over the build's library.
 const session_platform& platform();
+// The screens' operations over it: flow/screen_library.h.
+
+// ---- the screens around the game
+// The title menu's keys beyond the session's (same code kinds).
+struct menu_key_codes {
+  uint8_t up, down, left, right, home, end;
+};
+extern const menu_key_codes menu_keys;
+// Whether the few menu lines that carry a text of their own ("Ok", the
+// credits' names) show it (DOS) instead of their language text (Windows).
+extern const bool literal_menu_texts;
+// Where the title screen's notice draws its shadow, from its glyphs.
+extern const int notice_shadow_dx, notice_shadow_dy;
+// The most ticks a pass of the title menu runs, and of the map screen and
+// the ending (0: as many as have passed).
+extern const int menu_tick_cap, map_tick_cap;
+// The fade to black when the title menu starts a game.
+extern const int32_t start_fade_length;
+// Around the map's flicker, which draws its random numbers from the entropy
+// source in the Windows build (and leaves the seeded generator selected),
+// from the current source in the DOS build.
+void flicker_random_begin();
+void flicker_random_end();
+// The logo's waits and fades, in fade_length units, and whether a key jumps
+// to the last fade-out (Windows) instead of ending only the wait it falls in.
+struct logo_timing {
+  int32_t first_wait, fade_in, hold, fade_out;
+  bool key_ends_logo;
+};
+extern const logo_timing logo_times;
+// Sets the game clock the logo and everything after it runs on (the DOS
+// timer at 60 Hz; nothing in the Windows build).
+void start_logo_clock();
 
 }  // namespace flow::policy

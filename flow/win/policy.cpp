@@ -1,5 +1,6 @@
 #include "flow/policy.h"
 
+#include "winlib/clock.h"
 #include "winlib/input.h"
 #include "winlib/picture.h"
 
@@ -25,5 +26,23 @@ bool zone_palette(const char* name, uint8_t* palette) {
 
 const char* const music_extension = ".mod";
 const bool remaps_avoid_255 = true;
+
+}  // namespace flow::policy
+
+namespace flow::policy {
+
+const menu_key_codes menu_keys = {0x26, 0x28, 0x25, 0x27, 0x24, 0x23};
+const bool literal_menu_texts = false;
+const int notice_shadow_dx = 0, notice_shadow_dy = 0;
+const int menu_tick_cap = 8;
+const int map_tick_cap = 11;                 // 0.2 s
+const int32_t start_fade_length = 43690;     // two thirds of a second
+
+void flicker_random_begin() { winlib::rnd_select(0); }
+void flicker_random_end() { winlib::rnd_select(1); }
+
+// Seconds of the game clock (16.16).
+const logo_timing logo_times = {6554, 13107, 163840, 32768, true};
+void start_logo_clock() {}
 
 }  // namespace flow::policy

@@ -1,9 +1,11 @@
-// The built-in password tables, their lookup by level, and the progress raise.
+// The built-in password tables, their lookups by level and by text, and the
+// progress raise.
 #include "common/level_progress.h"
 #include "common/password_table.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -109,6 +111,24 @@ TEST(PasswordTable, LookupStopsAtTheEndRecord) {
   for (auto& r : w.records) r.zone = 0;
   EXPECT_EQ(common::password_table_size(w), common::password_count);
   EXPECT_EQ(common::find_password(w, password_edition::windows, 7, 0, 0, 0), -1);
+}
+
+TEST(PasswordTable, LookupByTextIsExactAndRefusesAnEmptyText) {
+  common::password_table w = common::builtin_password_table(password_edition::windows);
+  std::strcpy(w.records[3].text, "LANTERN");
+  std::strcpy(w.records[80].text, "LANTERN");
+  std::strcpy(w.records[9].text, "Moss");
+  EXPECT_EQ(common::find_password_text(w, "LANTERN"), 3);   // the first of equal texts
+  EXPECT_EQ(common::find_password_text(w, "Moss"), 9);
+  EXPECT_EQ(common::find_password_text(w, "moss"), -1);     // case counts
+  EXPECT_EQ(common::find_password_text(w, "LANTERNS"), -1);
+  EXPECT_EQ(common::find_password_text(w, "LANTER"), -1);
+  // Every other record has an empty text: an empty typed text must not find them.
+  EXPECT_EQ(common::find_password_text(w, ""), -1);
+  EXPECT_EQ(common::find_password_text(w, nullptr), -1);
+  // Records past the end record are not read.
+  w.records[2].zone = common::password_end_zone;
+  EXPECT_EQ(common::find_password_text(w, "LANTERN"), -1);
 }
 
 TEST(PasswordTable, ModeOfAKindOfGame) {

@@ -1,6 +1,8 @@
 // The shadowed captions.
 #include "flow/win/panel_text.h"
 
+#include "flow/glass_rows.h"
+
 #include "tests/winlib/sprite_fixture.h"
 
 #include "fixtures/font_writer.h"
@@ -54,9 +56,9 @@ class ShadowTextTest : public SpriteTest {
   }
 
   // The screen after a caption of the one glyph `code` with its plain glyph
-  // at (gx, gy), the shadow `offset` further, through table code when
+  // at (gx, gy), the shadow (dx, dy) from it, through table code when
   // `darkens`.
-  std::vector<uint8_t> caption(uint8_t code, int gx, int gy, int offset, bool darkens) const {
+  std::vector<uint8_t> caption(uint8_t code, int gx, int gy, int dx, int dy, bool darkens) const {
     std::vector<uint8_t> out = backdrop();
     const fixtures::glyph_bitmap g = fixtures::font_glyph(code);
     for (int pass = 0; pass < 2; ++pass)
@@ -64,7 +66,7 @@ class ShadowTextTest : public SpriteTest {
         for (int u = 0; u < g.width; ++u) {
           if (!g.at(u, v)) continue;
           if (pass == 0) {
-            uint8_t& s = out[(gy + offset + v) * W + gx + offset + u];
+            uint8_t& s = out[(gy + dy + v) * W + gx + dx + u];
             if (darkens) s = tables[code * 256 + s];
           } else {
             out[(gy + v) * W + gx + u] = g.at(u, v);
@@ -83,13 +85,28 @@ TEST_F(ShadowTextTest, TheShadowGlyphDarkensTheScreenUnderThePlainText) {
   ASSERT_GE(gx, 0);
   flow::bind_shadow_font(&font, &shadow, tables.data(), table_count);
   flow::draw_shadow_text("H", 10, 20, 3);
-  EXPECT_EQ(screen(), caption('H', gx, gy, 3, true));
+  EXPECT_EQ(screen(), caption('H', gx, gy, 3, 3, true));
   EXPECT_EQ(glyph_draw_hook, flow::shade_glyph);   // stays installed
   EXPECT_EQ(flow::shading_flag, 1);
   // Its plain pass is the ordinary draw for any later text.
   fill(target, [](int u, int v) { return background(u, v); });
   text_print_at("H", 10, 20, 0x10000);
-  EXPECT_EQ(screen(), caption('H', gx, gy, 3, false));
+  EXPECT_EQ(screen(), caption('H', gx, gy, 3, 3, false));
+}
+
+// The one helper behind the captions: any font, shadow place and table.
+TEST_F(ShadowTextTest, TheHelperDrawsTheShadowWhereItsFontSays) {
+  auto [gx, gy] = glyph_origin("H", 10, 20);
+  ASSERT_GE(gx, 0);
+  const std::vector<uint8_t> glass = flow::glass_rows(flow::glass_rows_full, tables.data(), table_count);
+  flow::draw_shadowed({&font, &shadow, glass.data(), 8, 4}, "H", 10, 20);
+  EXPECT_EQ(screen(), caption('H', gx, gy, 8, 4, true));
+  EXPECT_EQ(glyph_draw_hook, flow::shade_glyph);
+  // The panel's captions take their own font and tables back.
+  flow::bind_shadow_font(&font, &shadow, tables.data(), 'H');
+  fill(target, [](int u, int v) { return background(u, v); });
+  flow::draw_shadow_text("H", 10, 20, 3);
+  EXPECT_EQ(screen(), caption('H', gx, gy, 3, 3, false));
 }
 
 TEST_F(ShadowTextTest, ShadowValuesBeyondTheTablesGivenLeaveTheScreen) {
@@ -97,7 +114,7 @@ TEST_F(ShadowTextTest, ShadowValuesBeyondTheTablesGivenLeaveTheScreen) {
   ASSERT_GE(gx, 0);
   flow::bind_shadow_font(&font, &shadow, tables.data(), 'H');   // table 'H' not given
   flow::draw_shadow_text("H", 10, 20, 3);
-  EXPECT_EQ(screen(), caption('H', gx, gy, 3, false));
+  EXPECT_EQ(screen(), caption('H', gx, gy, 3, 3, false));
 }
 
 TEST_F(ShadowTextTest, AShadowPassOfAMaskOutsideTheFontDrawsNothing) {
