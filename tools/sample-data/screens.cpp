@@ -163,13 +163,15 @@ fixtures::bytes intro_sprites() {
     make_distinct(run);
     for (const mask_art& m : run) set.add(m);
   }
+  // The volume scale and its knob are drawn as the menu's letters are:
+  // their pixels are tint rows 2..17 of the menu's blend table, not colours.
   set.next_group();
   canvas scale(256, 12);
-  for (int x = 0; x < 256; ++x) scale.rect(x, 12 - 2 - x / 26, 1, 2 + x / 26, ink(gold, 6 + x / 32));
+  for (int x = 0; x < 256; ++x) scale.rect(x, 12 - 2 - x / 26, 1, 2 + x / 26, static_cast<uint8_t>(2 + x * 15 / 255));
   set.add(scale, 128, 6);
   canvas knob(10, 20);
-  knob.rect(1, 0, 8, 20, ink(grey, 13));
-  knob.frame(1, 0, 8, 20, ink(grey, 5));
+  knob.rect(1, 0, 8, 20, 17);
+  knob.frame(1, 0, 8, 20, 9);
   set.add(knob, 5, 10);
   return set.file(screen_palette(screen::intro));
 }

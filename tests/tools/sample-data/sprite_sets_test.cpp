@@ -29,7 +29,7 @@ struct set_case {
   std::string member;
   std::vector<int> group_sizes;
   bool palette;
-  std::vector<index_range> ranges;   // index art only
+  std::vector<index_range> ranges;   // index art: every mask of an index set, some of a coloured one
 };
 
 std::string zone_file(const char* pattern, int zone) {
@@ -58,7 +58,8 @@ std::vector<set_case> cases() {
       {"vmintro.dta", "i_font.spr", {102}, true, {}},
       {"vmintro.dta", "i_font.shd", {102}, false, font_glow},
       {"vmintro.dta", "i_font1.spr", {102}, false, {{0, 101, 2, 17}}},
-      {"vmintro.dta", "intro.spr", {72, 2}, true, {}},
+      // The volume scale and knob are tints, as the menu font's letters.
+      {"vmintro.dta", "intro.spr", {72, 2}, true, {{72, 73, 2, 17}}},
       {"vmintro.dta", "i_help.spr", {1}, false, {{0, 0, 1, 16}}},
       {"vmmap.dta", "f7s.spr", {102}, true, {}},
       {"vmmap.dta", "f7s.shd", {102}, false, font_glow},
@@ -107,15 +108,18 @@ TEST_F(SampleSprites, EverySetLoadsWithItsGroupsPaletteAndPixels) {
       EXPECT_GE(m.height, 1);
       for (uint8_t p : sample_test::mask_pixels(m)) {
         if (!p) continue;
-        if (c.palette) {
+        bool ranged = false, inside = false;
+        for (const index_range& r : c.ranges)
+          if (int(i) >= r.first_mask && int(i) <= r.last_mask) {
+            ranged = true;
+            inside = p >= r.low && p <= r.high;
+          }
+        if (c.palette && !ranged) {
           ASSERT_TRUE(p >= 1 && p <= 254) << "mask " << i << " pixel " << int(p);
           const uint8_t* rgb = &set.palette[3 * p];
           ASSERT_TRUE(rgb[0] || rgb[1] || rgb[2]) << "mask " << i << " draws black entry " << int(p);
           continue;
         }
-        bool inside = false;
-        for (const index_range& r : c.ranges)
-          if (int(i) >= r.first_mask && int(i) <= r.last_mask) inside = p >= r.low && p <= r.high;
         ASSERT_TRUE(inside) << "mask " << i << " pixel " << int(p);
       }
     }
