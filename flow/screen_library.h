@@ -99,6 +99,8 @@ void draw_on_background(bool on);
 void reveal_points(int y, int x, int x_end, int step);
 
 // ---- one sprite scene on a set
+// The glass kinds draw over what lies below them, which the scene completes
+// first.
 enum class screen_drawer : uint8_t {
   plain,
   // Through glass table rows from user value x 256 on (text_glass).

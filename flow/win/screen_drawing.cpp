@@ -188,6 +188,10 @@ void put_sprite(int slot, const screen_sprite& r) {
   if (winlib::drawer_fn f = routine_of(r.drawer)) winlib::register_drawer(s, f);
   if (s.drawer != drawer) s.flags |= winlib::sprite_redraw;
   s.flags = uint8_t(r.visible ? s.flags | winlib::sprite_visible : s.flags & ~winlib::sprite_visible);
+  // A sprite drawn through a glass table shows what lies below it, which
+  // must be complete before it is drawn.
+  const bool glass = r.drawer != screen_drawer::plain && r.drawer != screen_drawer::icon_frames;
+  s.flags = uint8_t(glass ? s.flags | winlib::sprite_translucent : s.flags & ~winlib::sprite_translucent);
 }
 
 winlib::i_session& screen_scene() { return scene; }
