@@ -163,7 +163,9 @@ void restart_clock();
 // Waits for at least one tick: the ticks since the last wait or restart,
 // at most `cap` (0: no cap).
 int wait_ticks(int cap);
-// Waits `length` (fade_length units) or until a key is typed: true for a key.
+// Waits `length` (fade_length units).
+void wait_for(int32_t length);
+// Waits `length` or until a key is typed: true for a key.
 bool wait_or_key(int32_t length);
 // Waits until the fade has finished or a key is typed: true for a key.
 bool wait_fade_or_key(int stream);

@@ -61,6 +61,11 @@ int wait_ticks(int cap) {
   return std::max(1, int(waited / winlib::clock_tick));
 }
 
+void wait_for(int32_t length) {
+  winlib::clock_reset();
+  winlib::clock_wait(length, 0);
+}
+
 bool wait_or_key(int32_t length) {
   winlib::clock_reset();
   int64_t reading = 0;
