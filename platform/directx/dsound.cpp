@@ -40,7 +40,7 @@ void audio_pull(uint8_t* out, int bytes) {
   const int frames = samples / m.device.channels;
   m.work.assign(size_t(samples), 0.0f);
   for (auto& b : m.live) detail::mix_buffer(*b, m.device, m.work.data(), frames);
-  detail::write_output(m.work.data(), samples, m.device.format, out);
+  platform::mix::write_output(m.work.data(), samples, m.device.format, out);
   m.frames_out += uint64_t(frames);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/common/mix.h"
 #include "platform/directx/dsound.h"
 #include "platform/host/host.h"
 
@@ -35,8 +36,5 @@ void update_gains(buffer_state& b);
 // (interleaved floats, device.channels a frame); advances its position and
 // stops a buffer that plays once when it reaches its end (position 0 again).
 void mix_buffer(buffer_state& b, const host::audio_format& device, float* mix, int frames);
-
-// Converts the float mix to the device's sample format, clipping.
-void write_output(const float* mix, int samples, host::sample_format format, uint8_t* out);
 
 }  // namespace dsound::detail

@@ -9,28 +9,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/common/path.h"
+
 namespace win32 {
+
+using platform::file_part;
+using platform::parent_folder;
+using platform::same_name_nocase;
 
 // The host form of a Windows or POSIX path, by its text alone.
 std::string host_path(std::string_view path);
 
-// host_path, then each component that does not exist under its exact name
-// replaced by an existing entry of its folder that matches it without case
-// (the first in byte order when several do). Components with no match at all
-// are kept as given, so the result names where a new file would go.
+// host_path, then each missing component matched without case
+// (platform::resolve_nocase).
 std::string resolve_path(std::string_view path);
 
 // The Windows form of a host path: an absolute path gets the drive "C:",
 // every '/' becomes '\'.
 std::string windows_path(std::string_view host);
-
-// Names equal byte for byte with A-Z folded to a-z.
-bool same_name_nocase(std::string_view a, std::string_view b);
-
-// The host folder part of a path (up to its last separator, without it; "."
-// when it has none), and the part after its last separator.
-std::string parent_folder(std::string_view host);
-std::string_view file_part(std::string_view path);
 
 // Per-user folders of the system: "$XDG_CONFIG_HOME/korvessa" and
 // "$XDG_CACHE_HOME/korvessa" (falling back to ~/.config and ~/.cache when the
