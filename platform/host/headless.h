@@ -23,6 +23,9 @@ void script(uint64_t at_us, const event& e);
 // filled in from the key map.
 void script_key(uint64_t at_us, uint8_t vk, bool down);
 void script_text(uint64_t at_us, char32_t ch);
+// When the next scripted input (of a test, or of the program's input
+// script) is due; UINT64_MAX when none is left to come.
+uint64_t next_input_us();
 
 std::vector<display_id> displays();
 // The last presented frame as 0x00RRGGBB words, through the palette as it

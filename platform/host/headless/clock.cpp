@@ -2,6 +2,7 @@
 // or polls; every timer due on the way runs at its own instant, in start
 // order, on the thread that moved the clock.
 #include "platform/host/detail/backend.h"
+#include "platform/host/headless.h"
 #include "platform/host/headless/ops.h"
 #include "platform/host/headless/state.h"
 
@@ -117,3 +118,17 @@ void timer_stop(timer_id id) {
 }
 
 }  // namespace host::headless::detail
+
+namespace host::headless {
+
+uint64_t next_input_us() {
+  detail::state& s = detail::st();
+  std::lock_guard lock(s.m);
+  detail::play_program_script(s);
+  uint64_t at = std::numeric_limits<uint64_t>::max();
+  if (s.run) at = std::min(at, host::detail::script_wake_at(*s.run));
+  if (!s.script.empty()) at = std::min(at, s.script.begin()->first);
+  return at;
+}
+
+}  // namespace host::headless

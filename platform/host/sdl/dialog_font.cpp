@@ -1,5 +1,7 @@
-// The system font: a setting, else the font configuration's DejaVu Sans.
+// The system fonts: a setting, else the font configuration's DejaVu Sans
+// (and DejaVu Sans Mono for text screens).
 #include "platform/host/dialog.h"
+#include "platform/host/text_font.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,14 +31,16 @@ bool readable_file(const std::string& path) {
 
 // Asks fc-match (found on PATH, run without a shell) for the file of the
 // best match; "" when it is missing or answers nothing usable.
-std::string ask_fontconfig() {
+std::string ask_fontconfig(const char* family_name) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return "";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char prog[] = "fc-match", fmt_flag[] = "-f", fmt[] = "%{file}", family[] = "DejaVuSans";
+  char prog[] = "fc-match", fmt_flag[] = "-f", fmt[] = "%{file}";
+  std::string family_text = family_name;
+  char* family = family_text.data();
   char* argv[] = {prog, fmt_flag, fmt, family, nullptr};
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
@@ -64,19 +68,25 @@ std::string ask_fontconfig() {
   return answer;
 }
 
+std::string find_font(const char* setting_name, const char* family) {
+  if (const char* setting = std::getenv(setting_name); setting && readable_file(setting)) return setting;
+  std::string match = ask_fontconfig(family);
+  return readable_file(match) ? match : std::string();
+}
+
 }  // namespace
 
 std::string system_font_path() {
   static std::once_flag once;
   static std::string found;
-  std::call_once(once, [] {
-    if (const char* setting = std::getenv("KORVA_FONT"); setting && readable_file(setting)) {
-      found = setting;
-      return;
-    }
-    std::string match = ask_fontconfig();
-    if (readable_file(match)) found = match;
-  });
+  std::call_once(once, [] { found = find_font("KORVA_FONT", "DejaVuSans"); });
+  return found;
+}
+
+std::string system_monospace_font_path() {
+  static std::once_flag once;
+  static std::string found;
+  std::call_once(once, [] { found = find_font("KORVA_MONO_FONT", "DejaVuSansMono"); });
   return found;
 }
 
