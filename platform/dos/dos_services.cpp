@@ -135,7 +135,8 @@ void read_handle(machine& m, regs& r) {
   ssize_t n;
   do n = ::read(f->fd, buffer, count);
   while (n < 0 && errno == EINTR);
-  if (n < 0) return failed(r, from_errno(errno, true));
+  // A handle opened for writing only answers with access denied, as DOS does.
+  if (n < 0) return failed(r, errno == EBADF ? uint16_t{dos_error::access_denied} : from_errno(errno, true));
   r.eax = uint32_t(n);
 }
 
@@ -170,7 +171,7 @@ void write_handle(machine& m, regs& r) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (done) break;
-      return failed(r, from_errno(errno, true));
+      return failed(r, errno == EBADF ? uint16_t{dos_error::access_denied} : from_errno(errno, true));
     }
     done += size_t(n);
   }

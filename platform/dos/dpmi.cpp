@@ -103,7 +103,7 @@ void region(machine& m, regs& r, bool lock) {
 
 void map(machine& m, regs& r) {
   const address_range range{pair(r.ebx, r.ecx), pair(r.esi, r.edi)};
-  std::lock_guard l(m.lock);
+  std::lock_guard l(m.mapping_lock);
   if (range.address < pc::megabyte || range.size == 0 || !m.board.ram.at(range.address, range.size))
     return refuse(r, dpmi::error_invalid_value);
   // Physical memory is seen at the same linear address.
@@ -113,7 +113,7 @@ void map(machine& m, regs& r) {
 
 void unmap(machine& m, regs& r) {
   const uint64_t address = pair(r.ebx, r.ecx);
-  std::lock_guard l(m.lock);
+  std::lock_guard l(m.mapping_lock);
   auto& maps = m.dpmi.mappings;
   auto it = std::find_if(maps.begin(), maps.end(), [&](const address_range& a) { return a.address == address; });
   if (it == maps.end()) return refuse(r, dpmi::error_invalid_address);

@@ -12,7 +12,7 @@ uint8_t* linear(uint64_t address, uint64_t size) {
   m.check_alive();
   uint8_t* p = nullptr;
   {
-    std::lock_guard l(m.lock);
+    std::lock_guard l(m.mapping_lock);
     bool mapped = address < pc::megabyte;
     for (const detail::address_range& r : m.dpmi.mappings)
       if (address >= r.address && size <= r.size && address - r.address <= r.size - size) mapped = true;

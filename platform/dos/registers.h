@@ -40,6 +40,8 @@ struct general_registers {
   void set_bx(uint16_t v) { set16(ebx, v); }
   void set_cx(uint16_t v) { set16(ecx, v); }
   void set_dx(uint16_t v) { set16(edx, v); }
+  void set_si(uint16_t v) { set16(esi, v); }
+  void set_di(uint16_t v) { set16(edi, v); }
   void set_al(uint8_t v) { set_low(eax, v); }
   void set_ah(uint8_t v) { set_high(eax, v); }
   void set_bl(uint8_t v) { set_low(ebx, v); }

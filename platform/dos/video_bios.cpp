@@ -270,9 +270,9 @@ void video_service(rm_regs& r) {
     }
     case 0x0E: teletype(m, r.al()); return;
     case 0x0F: {
+      r.set_al(uint8_t(*linear(bios::video_mode) | (*linear(0x487) & 0x80)));
       std::lock_guard l(m.lock);
       const pc::video_mode& vm = m.board.video.mode();
-      r.set_al(uint8_t(*linear(bios::video_mode) | (*linear(0x487) & 0x80)));
       r.set_ah(uint8_t(vm.text ? columns : vm.width / 8));
       r.set_bh(0);
       return;

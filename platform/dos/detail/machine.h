@@ -137,7 +137,8 @@ class machine : public pc::port_space {
 
   machine_config config;
   pc::board board;
-  std::mutex lock;   // the board's
+  std::mutex lock;           // the board's
+  std::mutex mapping_lock;   // DPMI's mappings, which linear() reads
   far_ptr pm_vectors[256] = {};
   dpmi_state dpmi;
   dos_state dos;
