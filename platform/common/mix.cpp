@@ -20,9 +20,9 @@ void write_output(const float* mix, int samples, host::sample_format format, uin
   for (int i = 0; i < samples; ++i) {
     const float v = std::clamp(mix[i], -1.0f, 1.0f);
     if (format == host::sample_format::u8) {
-      out[i] = uint8_t(std::lround(v * 127.0f) + 128);
+      out[i] = uint8_t(std::lrint(v * 127.0f) + 128);
     } else {
-      const int16_t s = int16_t(std::lround(v * 32767.0f));
+      const int16_t s = int16_t(std::lrint(v * 32767.0f));
       out[2 * i] = uint8_t(s & 0xFF);
       out[2 * i + 1] = uint8_t((uint16_t(s) >> 8) & 0xFF);
     }

@@ -132,6 +132,25 @@ void ultrasound::step_ramp(voice& v) {
   else v.volume = uint16_t(v.volume_control & backwards ? int(v.ramp_end) << 4 : int(v.ramp_start) << 4);
 }
 
+namespace {
+
+// Adds `frames` frames of a voice from DRAM, stepping `step` 512ths of a
+// sample a frame from `pos` (backwards when `down`), with no end between.
+uint32_t mix_run(const uint8_t* d, uint32_t mask, uint32_t pos, int64_t step, float gl, float gr, float* out,
+                 size_t frames) {
+  for (size_t k = 0; k < frames; ++k) {
+    const uint32_t at = pos >> 9;
+    const float s0 = float(int8_t(d[at & mask])), s1 = float(int8_t(d[(at + 1) & mask]));
+    const float s = s0 + (s1 - s0) * float(pos & 511) * (1.0f / 512.0f);
+    out[2 * k] += s * gl;
+    out[2 * k + 1] += s * gr;
+    pos = uint32_t(int64_t(pos) + step);
+  }
+  return pos;
+}
+
+}  // namespace
+
 void ultrasound::mix_voice(voice& v, float* out, size_t frames) {
   const uint8_t* d = dram_.data();
   const uint32_t mask = uint32_t(dram_.size()) - 1;
@@ -144,52 +163,38 @@ void ultrasound::mix_voice(voice& v, float* out, size_t frames) {
     if (!(v.control & (stopped | stop_request))) {
       const float amp = volume_table()[v.volume & 0xFFF] / 128.0f;
       const float gl = amp * pan_left, gr = amp * pan_right;
-      const uint32_t step = v.frequency >> 1;
-      const uint32_t first = v.start >> 9, last = v.end >> 9;
-      const uint32_t loop_length = last >= first ? (last - first + 1) << 9 : 0;
-      uint32_t pos = v.position;
-      for (size_t k = 0; k < seg; ++k) {
-        const uint32_t at = pos >> 9;
-        const float s0 = float(int8_t(d[at & mask])), s1 = float(int8_t(d[(at + 1) & mask]));
-        const float s = s0 + (s1 - s0) * float(pos & 511) * (1.0f / 512.0f);
-        out[2 * (i + k)] += s * gl;
-        out[2 * (i + k) + 1] += s * gr;
-        if (!(v.control & backwards)) {
-          pos += step;
-          if ((pos >> 9) <= last) continue;
-          if ((v.control & looping) && loop_length) {
-            if (v.control & both_ways) {
-              v.control ^= backwards;
-              pos = (last << 9) - (pos - (last << 9));
-            } else {
-              while ((pos >> 9) > last) pos -= loop_length;
-            }
-            continue;
+      const int64_t step = v.frequency >> 1;
+      const int64_t bottom = int64_t(v.start >> 9) << 9, top = (int64_t(v.end >> 9) + 1) << 9;   // past the end
+      const int64_t loop_length = top > bottom ? top - bottom : 0;
+      int64_t pos = v.position;
+      size_t k = 0;
+      while (k < seg) {
+        const bool down = v.control & backwards;
+        // Frames before the position passes the end it moves towards.
+        size_t n = seg - k;
+        if (step) {
+          const int64_t room = down ? pos - bottom + 1 : top - pos;
+          n = room <= 0 ? 0 : std::min<size_t>(n, size_t((room + step - 1) / step));
+        }
+        pos = mix_run(d, mask, uint32_t(pos), down ? -step : step, gl, gr, out + 2 * (i + k), n);
+        k += n;
+        if (down ? pos >= bottom : pos < top) continue;
+        if ((v.control & looping) && loop_length) {
+          if (v.control & both_ways) {
+            v.control ^= backwards;
+            pos = down ? 2 * bottom - pos : 2 * (top - 512) - pos;
+          } else {
+            while (pos >= top) pos -= loop_length;
+            while (pos < bottom) pos += loop_length;
           }
-        } else {
-          int64_t next = int64_t(pos) - step;
-          const int64_t bottom = int64_t(first) << 9;
-          if (next >= bottom) {
-            pos = uint32_t(next);
-            continue;
-          }
-          if ((v.control & looping) && loop_length) {
-            if (v.control & both_ways) {
-              v.control ^= backwards;
-              pos = uint32_t(2 * bottom - next);
-            } else {
-              while (next < bottom) next += loop_length;
-              pos = uint32_t(next);
-            }
-            continue;
-          }
+          continue;
         }
         // The end of a sample that does not loop: the voice stops there.
         v.control |= stopped;
-        pos = (v.control & backwards) ? v.start : v.end;
+        pos = down ? bottom : top - 512;
         break;
       }
-      v.position = pos & 0x1FFFFFFF;
+      v.position = uint32_t(pos) & 0x1FFFFFFF;
     }
     i += seg;
     if (ramping && (v.ramp_wait -= uint32_t(seg)) == 0) step_ramp(v);

@@ -49,9 +49,7 @@ void default_palette(uint8_t dac[256][3]) {
   }
 }
 
-KORVA_HARDWARE_READ void scan_copy(uint8_t* to, const uint8_t* from, size_t n) {
-  for (size_t i = 0; i < n; ++i) to[i] = from[i];
-}
+KORVA_HARDWARE_READ void scan_copy(uint8_t* to, const uint8_t* from, size_t n) { std::memcpy(to, from, n); }
 
 }  // namespace
 
@@ -77,13 +75,17 @@ vga::~vga() {
 // ---------------------------------------------------------------- memory
 
 KORVA_HARDWARE_READ void vga::sync_window() {
+  constexpr uint32_t chunk = 64;
   const uint32_t size = uint32_t(vram_.size());
-  for (uint32_t i = 0; i < window_size; i += 8) {
-    uint64_t now, before;
-    std::memcpy(&now, window_ + i, 8);
-    std::memcpy(&before, shadow_.data() + i, 8);
-    if (now == before) continue;
-    for (uint32_t j = i; j < i + 8; ++j) {
+  for (uint32_t i = 0; i < window_size; i += chunk) {
+    if (std::memcmp(window_ + i, shadow_.data() + i, chunk) == 0) continue;
+    if (read_offset_ == write_offset_ && write_offset_ + i + chunk <= size) {
+      // One bank for both: what the window holds is what memory holds.
+      std::memcpy(shadow_.data() + i, window_ + i, chunk);
+      std::memcpy(vram_.data() + write_offset_ + i, window_ + i, chunk);
+      continue;
+    }
+    for (uint32_t j = i; j < i + chunk; ++j) {
       const uint8_t v = window_[j];
       if (v == shadow_[j]) continue;
       shadow_[j] = v;
@@ -199,23 +201,24 @@ host::display_id vga::show_text(int width, int height, const host::rgb colours[1
   return display_;
 }
 
-void vga::present() {
-  if (mode_.text) return;
+const uint8_t* vga::scan_out() {
   const size_t bytes = size_t(mode_.pitch) * size_t(mode_.height);
-  if (bytes > vram_.size()) return;
+  if (mode_.text || bytes > vram_.size()) return nullptr;
   sync_window();
-  if (!size_display(mode_.width, mode_.height)) return;
+  if (!concurrent_) return vram_.data();
+  scan_.resize(bytes);
+  scan_copy(scan_.data(), vram_.data(), bytes);
+  return scan_.data();
+}
+
+void vga::present() {
+  const uint8_t* pixels = scan_out();
+  if (!pixels || !size_display(mode_.width, mode_.height)) return;
   if (dac_changed_) {
     host::rgb colours[256];
     palette(colours);
     host::display_set_palette(display_, 0, 256, colours);
     dac_changed_ = false;
-  }
-  const uint8_t* pixels = vram_.data();
-  if (concurrent_) {
-    scan_.resize(bytes);
-    scan_copy(scan_.data(), pixels, bytes);
-    pixels = scan_.data();
   }
   host::display_present(display_, pixels, mode_.pitch);
 }

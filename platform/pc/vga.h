@@ -74,6 +74,9 @@ class vga : public port_device {
   bool take_frame_due();
   // The visible frame to the host display (the machine's thread).
   void present();
+  // The visible frame as the host is given it (the window's writes folded
+  // in, copied out while the guest runs beside), null in text modes.
+  const uint8_t* scan_out();
   // The display, opened or sized for a text screen of `width` x `height`
   // pixels drawn in the sixteen colours given (the next graphics frame
   // brings the DAC's back); 0 when it cannot open.

@@ -1,0 +1,106 @@
+// The machine on the SDL back end (dummy video and audio): real time, the
+// text screen drawn in the window in the monospace font, graphics presented.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "platform/dos/interrupts.h"
+#include "platform/dos/machine.h"
+#include "platform/dos/memory.h"
+#include "platform/dos/test_hooks.h"
+#include "platform/host/host.h"
+#include "platform/host/sdl/test_hooks.h"
+#include "platform/host/text_font.h"
+#include "platform/pc/ports.h"
+
+namespace {
+
+std::function<int()> body;
+int trampoline(int, char**) { return body(); }
+
+class DosOnSdl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KORVA_HOST", "sdl", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(host::init()) << host::last_error();
+    ASSERT_EQ(host::current_backend(), host::backend::sdl);
+    config.board.ultrasound.reset();
+    config.view = dos::machine_config::text_view::window;
+  }
+  int run(std::function<int()> guest) {
+    body = std::move(guest);
+    char name[] = "/tmp/guest";
+    char* argv[] = {name, nullptr};
+    return dos::run_program(trampoline, 1, argv, config);
+  }
+  dos::machine_config config;
+};
+
+void video(uint16_t ax) {
+  dos::regs r;
+  r.eax = ax;
+  dos::int386(0x10, r);
+}
+
+// Real time: a few refreshes of the display.
+void wait_frames() {
+  const uint64_t until = dos::test::now_ns() + 150'000'000;
+  while (dos::test::now_ns() < until) dos::idle();
+}
+
+TEST_F(DosOnSdl, TheTextScreenIsDrawnInTheWindow) {
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  EXPECT_EQ(run([&] {
+              uint8_t* cells = dos::linear(0xB8000, 4000);
+              cells[0] = 'W';
+              cells[1] = 0x1F;   // white on blue
+              cells[2] = ' ';
+              cells[3] = 0x40;   // red background
+              wait_frames();
+              pixels = host::sdl::read_window(dos::test::display(), width, height);
+              return 0;
+            }),
+            0);
+  const host::size cell = host::text_cell_size();
+  ASSERT_EQ(width, 80 * cell.width);
+  ASSERT_EQ(height, 25 * cell.height);
+  // The blue cell holds white glyph pixels; the red one is all red.
+  int white = 0, blue = 0;
+  for (int y = 0; y < cell.height; ++y)
+    for (int x = 0; x < cell.width; ++x) {
+      const uint32_t p = pixels[size_t(y) * width + x] & 0xFFFFFF;
+      white += p == 0xFFFFFF;
+      blue += p == 0x0000AA;
+    }
+  EXPECT_GT(white, 10);
+  EXPECT_GT(blue, 10);
+  EXPECT_EQ(pixels[size_t(cell.height / 2) * width + cell.width + cell.width / 2] & 0xFFFFFF, 0xAA0000u);
+}
+
+TEST_F(DosOnSdl, GraphicsModesArePresentedAtTheRetrace) {
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  EXPECT_EQ(run([&] {
+              video(0x0013);
+              pc::out8(0x3C8, 5);
+              pc::out8(0x3C9, 0);
+              pc::out8(0x3C9, 63);
+              pc::out8(0x3C9, 0);
+              uint8_t* screen = dos::linear(0xA0000, 64000);
+              for (int i = 0; i < 64000; ++i) screen[i] = 5;
+              wait_frames();
+              pixels = host::sdl::read_window(dos::test::display(), width, height);
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(width, 640);   // 320 x 200 shown twice its size
+  ASSERT_EQ(height, 400);
+  EXPECT_EQ(pixels[size_t(200) * width + 320] & 0xFFFFFF, 0x00FF00u);
+}
+
+}  // namespace
