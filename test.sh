@@ -53,11 +53,11 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 )
 
 # The test programs that start threads (the host's timers, fades, samples
-# and music, the DirectSound mixer), each run whole in one process, and the
+# and music, the DirectSound mixer, the DOS machine), each run whole in one process, and the
 # game's screen in a program of its own on the SDL back end; any race
 # ThreadSanitizer sees ends the run.
 echo "== ThreadSanitizer build"
-tsan_programs=(test_platform_host test_platform_host_sdl test_platform_win32 test_platform_directx test_winlib)
+tsan_programs=(test_platform_host test_platform_host_sdl test_platform_win32 test_platform_directx test_winlib test_platform_dos test_platform_dos_sdl)
 (
   unset DISPLAY
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_TSAN=ON

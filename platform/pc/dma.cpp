@@ -19,6 +19,9 @@ int channel_of_page(uint16_t port) {
   }
 }
 
+// The controller reads memory as the program may be writing it.
+KORVA_HARDWARE_READ void fetch(uint8_t* to, const uint8_t* from, size_t n) { std::memcpy(to, from, n); }
+
 }  // namespace
 
 dma::dma(bus& b, memory& m) : memory_(m) {
@@ -44,7 +47,7 @@ size_t dma::read(int ch, uint8_t* out, size_t count, bool& ended) {
     // The address counts within its 64 KB page; the page register never moves.
     const size_t run = std::min({count - done, size_t(c.count) + 1, size_t(0x10000 - c.address)});
     const uint64_t physical = uint64_t(c.page) << 16 | c.address;
-    if (const uint8_t* from = memory_.at(physical, run)) std::memcpy(out + done, from, run);
+    if (const uint8_t* from = memory_.at(physical, run)) fetch(out + done, from, run);
     else std::memset(out + done, 0xFF, run);
     done += run;
     c.address = uint16_t(c.address + run);

@@ -1,5 +1,7 @@
 #include "platform/pc/text_screen.h"
 
+#include <cstring>
+
 #include "platform/pc/cp437.h"
 #include "platform/pc/text_views.h"
 
@@ -40,8 +42,19 @@ void text_screen::show_in_window(bool on) {
 
 bool text_screen::terminal_is(int fd) const { return terminal_ && terminal_->same_terminal(fd); }
 
+namespace {
+
+// The cells as the display reads them, while the guest may be writing.
+KORVA_HARDWARE_READ void read_cells(uint8_t* to, const uint8_t* from) {
+  std::memcpy(to, from, size_t(text_screen::columns) * text_screen::rows * 2);
+}
+
+}  // namespace
+
 void text_screen::refresh() {
-  const uint8_t* cells = memory_.first_megabyte() + text_buffer;
+  if (!terminal_ && !window_) return;
+  uint8_t cells[columns * rows * 2];
+  read_cells(cells, memory_.first_megabyte() + text_buffer);
   if (terminal_) terminal_->draw(cells, vga_.cursor_location(), vga_.cursor_visible(), vga_.blink());
   if (window_) window_->draw(cells, vga_.cursor_location(), vga_.cursor_visible(), vga_.blink());
 }
@@ -54,7 +67,8 @@ bool text_screen::reads_terminal() const { return terminal_ && terminal_->has_in
 
 void text_screen::stop() {
   if (terminal_) {
-    const uint8_t* cells = memory_.first_megabyte() + text_buffer;
+    uint8_t cells[columns * rows * 2];
+    read_cells(cells, memory_.first_megabyte() + text_buffer);
     terminal_->draw(cells, vga_.cursor_location(), vga_.cursor_visible(), vga_.blink());
     terminal_->close(vga_.cursor_location(), vga_.cursor_visible(), cells);
     terminal_.reset();

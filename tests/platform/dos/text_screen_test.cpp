@@ -166,6 +166,9 @@ TEST_F(TerminalView, DrawsColoursAndBoxesTakesArrowsAndPutsTheTerminalBackAfterA
 }
 
 TEST_F(TerminalView, AFatalSignalPutsTheTerminalBack) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer cannot start the machine's threads in a forked child";
+#endif
   // The child of a fast death test shares this terminal.
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
