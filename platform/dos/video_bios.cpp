@@ -268,7 +268,11 @@ void video_service(rm_regs& r) {
       r.set_cx(peek16(bios::cursor_shape));
       return;
     }
-    case 0x0E: teletype(m, r.al()); return;
+    case 0x0E: {
+      const uint8_t ch = r.al();
+      console_write(m, 1, &ch, 1);   // the screen, and the copy on the process's output
+      return;
+    }
     case 0x0F: {
       r.set_al(uint8_t(*linear(bios::video_mode) | (*linear(0x487) & 0x80)));
       std::lock_guard l(m.lock);
