@@ -10,20 +10,14 @@ namespace {
 constexpr int scene_sprites = 32;
 constexpr int first_line = 49, second_line = 50;
 constexpr int line_x = 400, first_y = 120, second_y = 530;
-constexpr int shade_tables = 16, shade_places = 32, fog_tables = 16;
+constexpr int shade_places = 32;
 constexpr int picture_x = 400, picture_y = 300, picture_group = 2, picture_mask = 8;
 constexpr int16_t picture_depth = 32000;
 
 void set_up(map_scene& m) {
-  open_map_archive("the_end");
-  show_map_picture(m, "end.pic");
-  m.titles = load_map_set(m, "g_font.spr", true);
-  m.title_shadows = load_map_set(m, "g_font.shd", false);
-  m.art = load_map_set(m, "map.spr", true);
-  policy::append_set(m.art, load_map_set(m, "m_help.spr", false));
+  // "map.xrf" fills the first 16 of the picture's 32 tables; the rest are clear.
+  open_map_scene(m, "the_end", "end.pic", shade_places);
   policy::append_set(m.art, load_map_set(m, "help.spr", false));
-  m.shade_glass = map_glass("map.xrf", shade_tables, shade_places);
-  m.fog_glass = map_glass("map_fog.xrf", fog_tables, fog_tables);
   draw_title(m, m.texts[first_line], line_x, first_y);
   draw_title(m, m.texts[second_line], line_x, second_y);
 

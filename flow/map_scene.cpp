@@ -17,15 +17,17 @@ namespace {
 constexpr int fade_in_ticks = 10, fade_out_ticks = 40;
 constexpr int title_shadow_dx = 8, title_shadow_dy = 4, title_space_width = 16;
 constexpr int table_size = 256;
+constexpr int map_tables = 16;   // in each of "map.xrf" and "map_fog.xrf"
 
 int wait_map_clock() { return policy::wait_ticks(policy::map_tick_cap); }
 
-}  // namespace
-
-void open_map_archive(const char* tune) {
-  if (!policy::open_archive(archive_path("vmmap.dta").c_str())) world::fatal("unable to open file 'vmmap.dta'");
-  policy::load_music((std::string(tune) + policy::music_extension).c_str());
-  policy::play_music();
+// The glass rows of an ".xrf" file of up to `tables` tables, read into the
+// first of `places` tables (the others cleared).
+std::vector<uint8_t> map_glass(const char* name, int tables, int places) {
+  std::vector<uint8_t> read;
+  world::policy::read_file(name, read, size_t(tables) * table_size);
+  read.resize(size_t(places) * table_size);
+  return glass_rows(glass_rows_full, read.data(), places);
 }
 
 void show_map_picture(map_scene& m, const char* name) {
@@ -42,6 +44,8 @@ void show_map_picture(map_scene& m, const char* name) {
   policy::close_picture(picture);
 }
 
+}  // namespace
+
 policy::sprite_set* load_map_set(map_scene& m, const char* name, bool fit) {
   policy::sprite_set* s = policy::load_set(name);
   if (fit && m.has_palette) policy::remap_set(s, m.palette);
@@ -49,11 +53,17 @@ policy::sprite_set* load_map_set(map_scene& m, const char* name, bool fit) {
   return s;
 }
 
-std::vector<uint8_t> map_glass(const char* name, int tables, int places) {
-  std::vector<uint8_t> read;
-  world::policy::read_file(name, read, size_t(tables) * table_size);
-  read.resize(size_t(places) * table_size);   // the places beyond the file cleared
-  return glass_rows(glass_rows_full, read.data(), places);
+void open_map_scene(map_scene& m, const char* tune, const char* picture, int shade_places) {
+  if (!policy::open_archive(archive_path("vmmap.dta").c_str())) world::fatal("unable to open file 'vmmap.dta'");
+  policy::load_music((std::string(tune) + policy::music_extension).c_str());
+  policy::play_music();
+  show_map_picture(m, picture);
+  m.titles = load_map_set(m, "g_font.spr", true);
+  m.title_shadows = load_map_set(m, "g_font.shd", false);
+  m.art = load_map_set(m, "map.spr", true);
+  policy::append_set(m.art, load_map_set(m, "m_help.spr", false));
+  m.shade_glass = map_glass("map.xrf", map_tables, shade_places);
+  m.fog_glass = map_glass("map_fog.xrf", map_tables, map_tables);
 }
 
 policy::screen_box draw_title(map_scene& m, const char* text, int x, int y) {

@@ -39,16 +39,15 @@ struct map_scene {
   map_scene(game_records& r, lang_texts t) : records(r), texts(t) {}
 };
 
-// Opens "%svmmap.dta" (its absence is fatal) and starts the tune.
-void open_map_archive(const char* tune);
-// Opens the picture, takes its palette as the working palette, clears and
-// shows the screen, draws the picture and keeps it as the background.
-void show_map_picture(map_scene& m, const char* name);
+// Opens "%svmmap.dta" (its absence is fatal) and starts the tune; opens
+// the picture and takes its palette as the working palette, clears and
+// shows the screen, draws the picture and keeps it as the background; loads
+// the title font with its shadows and "map.spr" with "m_help.spr" appended
+// (fitted to the working palette where they have colours of their own);
+// reads "map.xrf" into the first of `shade_places` tables and "map_fog.xrf".
+void open_map_scene(map_scene& m, const char* tune, const char* picture, int shade_places);
 // Loads a set fitted to the working palette (or as it is).
 policy::sprite_set* load_map_set(map_scene& m, const char* name, bool fit);
-// The glass rows of an ".xrf" file of up to `tables` tables, read into the
-// first of `places` tables (the others cleared).
-std::vector<uint8_t> map_glass(const char* name, int tables, int places);
 // A title in "g_font.spr", centred, its shadow 8 right and 4 lower through
 // "map.xrf"; its box is kept in the background.
 policy::screen_box draw_title(map_scene& m, const char* text, int x, int y);

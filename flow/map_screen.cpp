@@ -111,14 +111,7 @@ void act(map_screen& s, screen_act a) {
 
 void set_up(map_screen& s, int zone) {
   map_scene& m = s.scene;
-  open_map_archive("map");
-  show_map_picture(m, "map.pic");
-  m.titles = load_map_set(m, "g_font.spr", true);
-  m.title_shadows = load_map_set(m, "g_font.shd", false);
-  m.art = load_map_set(m, "map.spr", true);
-  policy::append_set(m.art, load_map_set(m, "m_help.spr", false));
-  m.shade_glass = map_glass("map.xrf", map_tables, map_tables);
-  m.fog_glass = map_glass("map_fog.xrf", map_tables, map_tables);
+  open_map_scene(m, "map", "map.pic", map_tables);
   draw_title(m, m.texts[zone_name_text + zone], name_x, name_y);
   const dissolve_region region = draw_zone_texts(s, zone);
   build_dissolve(s.dissolve, region, policy::random_source());

@@ -7,6 +7,7 @@
 #include "fixtures/audio_probe.h"
 #include "fixtures/temp_folder.h"
 #include "flow/cd_path.h"
+#include "flow/frame_link.h"
 #include "flow/hall_of_fame.h"
 #include "flow/screen_library.h"
 #include "flow/win/screen_parts.h"
@@ -387,6 +388,70 @@ TEST(Intro, AMissingMemberLeavesTheMenuWorking) {
     intro_run run(d);
     EXPECT_EQ(run(), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The link of a network game as the title menu sees it: only which machine hosts.
+struct network_role {
+  flow::frame_link link;
+  const flow::frame_link* before;
+  explicit network_role(bool host) {
+    link.is_host = host;
+    before = flow::bind_frame_link(&link);
+  }
+  ~network_role() { flow::bind_frame_link(before); }
+};
+
+TEST(Intro, TheHostStartsANetworkGameFromItsPage) {
+  screen_driver d;
+  network_role role(true);
+  d.records.settings.network = 1;   // the intro clears it first
+  std::vector<mask_look> host_page;
+  // New game, Network game, the name typed, Enter: the host's page (its
+  // team start selected), Down to the rivalry start, Enter.
+  d.taps(2.0, 1.2, {vk_enter, vk_down, vk_down, vk_enter});
+  d.taps(7.0, 0.2, {'H', 'O'});
+  d.taps(8.0, 1.2, {vk_enter, vk_down, vk_enter});
+  intro_run run(d);
+  run.script = [&](int) {
+    if (d.now() > 9.0 && host_page.empty()) host_page = texts_shown();
+  };
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(shown(host_page, text_look(d.texts()[20], full)));
+  const flow::game_settings& s = d.records.settings;
+  EXPECT_STREQ(s.names[0], "Ho");   // the host is player one
+  EXPECT_EQ(s.players, 2);
+  EXPECT_EQ(s.rivalry, 1);
+  EXPECT_EQ(s.network, 1);
+}
+
+TEST(Intro, TheGuestTypesPlayerTwosNameAndANetworkPasswordOpensItsPage) {
+  screen_driver d;
+  network_role role(false);
+  std::strcpy(d.records.passwords.records[80].text, "Wire");   // a network record
+  std::vector<mask_look> password_page, guest_page;
+  d.taps(2.0, 1.2, {vk_down, vk_enter});   // Password
+  d.taps(4.5, 0.2, {'W', 'I', 'R', 'E'});
+  d.tap(5.6, vk_enter);                    // a network password on the guest
+  d.taps(7.0, 1.2, {vk_enter, vk_escape, vk_up, vk_enter, vk_down, vk_down, vk_enter});
+  d.taps(15.5, 0.2, {'G', 'U'});
+  d.taps(16.5, 1.5, {vk_enter, vk_enter});   // the guest's page: its start item
+  intro_run run(d);
+  run.script = [&](int) {
+    if (d.now() > 6.8 && password_page.empty()) password_page = texts_shown();
+    if (d.now() > 17.8 && guest_page.empty()) guest_page = texts_shown();
+  };
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(shown(password_page, text_look(d.texts()[51], full)));
+  EXPECT_TRUE(shown(guest_page, text_look(d.texts()[69], full)));
+  const flow::game_settings& s = d.records.settings;
+  EXPECT_STREQ(s.names[1], "Gu");   // the guest is player two
+  EXPECT_EQ(s.network, 1);
+  EXPECT_EQ(s.zone, 0);
+  EXPECT_EQ(s.level, 0);
 }
 
 }  // namespace
