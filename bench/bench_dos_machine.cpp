@@ -175,6 +175,20 @@ void memcpy_frame(benchmark::State& state) {
 }
 BENCHMARK(memcpy_frame);
 
+// A second of sound an iteration, in steps of 10 ms; the rate is in seconds
+// of sound a second.
+void render_seconds(pc::board& b, benchmark::State& state) {
+  uint64_t t = 0;
+  for (auto _ : state) {
+    for (int step = 0; step < 100; ++step) {
+      t += 10'000'000;
+      b.advance(t);
+      b.audio.render_until(t);
+    }
+  }
+  state.counters["times_real_time"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // A second of sound from the Sound Blaster 16 playing an auto-initialised
 // DMA buffer at 22050 Hz, mixed into the host stream in 10 ms steps.
 void mix_blaster(benchmark::State& state) {
@@ -189,15 +203,7 @@ void mix_blaster(benchmark::State& state) {
            {0x226, 1}, {0x226, 0}})
     b.io.out8(port, v);
   for (uint8_t v : {0xD1, 0x41, 0x56, 0x22, 0xC6, 0x00, 0xFF, 0xFF}) b.io.out8(0x22C, v);
-  uint64_t t = 0;
-  for (auto _ : state) {
-    for (int step = 0; step < 100; ++step) {
-      t += 10'000'000;
-      b.advance(t);
-      b.audio.render_until(t);
-    }
-  }
-  state.counters["times_real_time"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  render_seconds(b, state);
 }
 BENCHMARK(mix_blaster)->Unit(benchmark::kMillisecond);
 
@@ -239,15 +245,7 @@ void mix_ultrasound(benchmark::State& state) {
     byte(0x0D, 0x03);
     byte(0x00, 0x08);
   }
-  uint64_t t = 0;
-  for (auto _ : state) {
-    for (int step = 0; step < 100; ++step) {
-      t += 10'000'000;
-      b.advance(t);
-      b.audio.render_until(t);
-    }
-  }
-  state.counters["times_real_time"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  render_seconds(b, state);
 }
 BENCHMARK(mix_ultrasound)->Unit(benchmark::kMillisecond);
 

@@ -50,6 +50,16 @@ bool number(const std::string& text, int base, long min, long max, long& out) {
   return true;
 }
 
+// Field `i` of a list, when it is there: a number within [min, max].
+template <typename T>
+bool field(const std::vector<std::string>& f, size_t i, int base, long min, long max, T& out) {
+  if (i >= f.size()) return true;
+  long v;
+  if (!number(f[i], base, min, max, v)) return false;
+  out = T(v);
+  return true;
+}
+
 bool sound_blaster(const std::string& value, pc::board_config& b) {
   if (value == "none") {
     b.sound_blaster.reset();
@@ -57,25 +67,14 @@ bool sound_blaster(const std::string& value, pc::board_config& b) {
   }
   const std::vector<std::string> f = fields(value);
   pc::sb_config c;
+  if (f.empty() || f.size() > 4) return false;
   if (f[0] == "1") c.model = pc::sb_model::sb1;
   else if (f[0] == "2") c.model = pc::sb_model::sb2;
   else if (f[0] == "pro") c.model = pc::sb_model::pro;
   else if (f[0] == "16") c.model = pc::sb_model::sb16;
   else return false;
-  long v;
-  if (f.size() > 1) {
-    if (!number(f[1], 16, 0x200, 0x3F0, v)) return false;
-    c.port = uint16_t(v);
-  }
-  if (f.size() > 2) {
-    if (!number(f[2], 10, 2, 15, v)) return false;
-    c.irq = uint8_t(v);
-  }
-  if (f.size() > 3) {
-    if (!number(f[3], 10, 0, 3, v)) return false;
-    c.dma = uint8_t(v);
-  }
-  if (f.size() > 4) return false;
+  if (!field(f, 1, 16, 0x200, 0x3F0, c.port) || !field(f, 2, 10, 2, 15, c.irq) || !field(f, 3, 10, 0, 3, c.dma))
+    return false;
   b.sound_blaster = c;
   return true;
 }
@@ -87,18 +86,10 @@ bool ultrasound(const std::string& value, pc::board_config& b) {
   }
   const std::vector<std::string> f = fields(value);
   pc::gus_config c;
-  long v;
-  if (!number(f[0], 16, 0x200, 0x3F0, v)) return false;
-  c.port = uint16_t(v);
-  if (f.size() > 1) {
-    if (!number(f[1], 10, 2, 15, v)) return false;
-    c.irq = uint8_t(v);
-  }
-  if (f.size() > 2) {
-    if (!number(f[2], 10, 256, 1024, v) || (v != 256 && v != 512 && v != 1024)) return false;
-    c.memory_kb = uint32_t(v);
-  }
-  if (f.size() > 3) return false;
+  if (f.empty() || f.size() > 3 || !field(f, 0, 16, 0x200, 0x3F0, c.port) || !field(f, 1, 10, 2, 15, c.irq) ||
+      !field(f, 2, 10, 256, 1024, c.memory_kb))
+    return false;
+  if (c.memory_kb != 256 && c.memory_kb != 512 && c.memory_kb != 1024) return false;
   b.ultrasound = c;
   return true;
 }

@@ -3,29 +3,13 @@
 // BIOS teletype, and is copied to the process's own standard output or
 // error as UTF-8, CR LF becoming the host's LF, unless the terminal view is
 // drawing the screen on that same terminal.
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
+#include "platform/common/write_all.h"
 #include "platform/dos/detail/machine.h"
 #include "platform/pc/cp437.h"
 
 namespace dos::detail {
-
-namespace {
-
-void write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += size_t(n);
-  }
-}
-
-}  // namespace
 
 void console_write(machine& m, int handle, const uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) console_teletype(m, bytes[i]);
@@ -46,14 +30,14 @@ void console_write(machine& m, int handle, const uint8_t* bytes, size_t count) {
     else if (b == '\n' || b == '\t' || b == '\b' || b == 0x07) out.push_back(char(b));
     else pc::append_utf8(out, pc::cp437_to_unicode(b));
   }
-  write_all(handle, out);
+  platform::write_all(handle, out);
 }
 
 void console_flush(machine& m) {
   for (int handle = 1; handle <= 2; ++handle)
     if (m.console.pending_cr[handle - 1]) {
       m.console.pending_cr[handle - 1] = false;
-      if (m.console.copy_to_host[handle - 1]) write_all(handle, "\r");
+      if (m.console.copy_to_host[handle - 1]) platform::write_all(handle, "\r");
     }
 }
 

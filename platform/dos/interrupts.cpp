@@ -43,20 +43,13 @@ void int386(uint8_t vector, regs& r) {
   if (m.pm_vectors[vector].selector == 0) {
     // Served in real mode only: the registers' low halves go down and back.
     rm_regs down;
-    down.eax = uint32_t(r.eax);
-    down.ebx = uint32_t(r.ebx);
-    down.ecx = uint32_t(r.ecx);
-    down.edx = uint32_t(r.edx);
-    down.esi = uint32_t(r.esi);
-    down.edi = uint32_t(r.edi);
+    uintptr_t regs::*const wide[] = {&regs::eax, &regs::ebx, &regs::ecx, &regs::edx, &regs::esi, &regs::edi};
+    uint32_t rm_regs::*const narrow[] = {&rm_regs::eax, &rm_regs::ebx, &rm_regs::ecx,
+                                         &rm_regs::edx, &rm_regs::esi, &rm_regs::edi};
+    for (int k = 0; k < 6; ++k) down.*narrow[k] = uint32_t(r.*wide[k]);
     down.flags = uint16_t(r.flags);
     detail::simulate_real_mode(m, vector, down);
-    r.eax = down.eax;
-    r.ebx = down.ebx;
-    r.ecx = down.ecx;
-    r.edx = down.edx;
-    r.esi = down.esi;
-    r.edi = down.edi;
+    for (int k = 0; k < 6; ++k) r.*wide[k] = down.*narrow[k];
     r.flags = (r.flags & ~0xFFFFu) | down.flags;
     return;
   }

@@ -229,58 +229,44 @@ void machine::timed_access() {
   else request_machine(request::advance, target);
 }
 
-uint8_t machine::in8(uint16_t port) {
+// One access, with the board brought to the present under its lock; an
+// interrupt it made due is then taken where interrupts are on.
+template <typename F>
+auto machine::port_access(uint16_t port, bool read, F access) {
   check_alive();
-  if (board.io.timed(port)) timed_access();
-  uint8_t v;
+  if (read && board.io.timed(port)) timed_access();
   bool deliverable;
+  decltype(access()) value;
   {
     std::lock_guard l(lock);
     board.advance(now_ns());
-    v = board.io.in8(port);
+    value = access();
     deliverable = board.interrupts.pending_vector() >= 0;
   }
   after_port_access(deliverable);
-  return v;
+  return value;
+}
+
+uint8_t machine::in8(uint16_t port) {
+  return port_access(port, true, [&] { return board.io.in8(port); });
 }
 
 uint16_t machine::in16(uint16_t port) {
-  check_alive();
-  if (board.io.timed(port)) timed_access();
-  uint16_t v;
-  bool deliverable;
-  {
-    std::lock_guard l(lock);
-    board.advance(now_ns());
-    v = board.io.in16(port);
-    deliverable = board.interrupts.pending_vector() >= 0;
-  }
-  after_port_access(deliverable);
-  return v;
+  return port_access(port, true, [&] { return board.io.in16(port); });
 }
 
 void machine::out8(uint16_t port, uint8_t value) {
-  check_alive();
-  bool deliverable;
-  {
-    std::lock_guard l(lock);
-    board.advance(now_ns());
+  port_access(port, false, [&] {
     board.io.out8(port, value);
-    deliverable = board.interrupts.pending_vector() >= 0;
-  }
-  after_port_access(deliverable);
+    return 0;
+  });
 }
 
 void machine::out16(uint16_t port, uint16_t value) {
-  check_alive();
-  bool deliverable;
-  {
-    std::lock_guard l(lock);
-    board.advance(now_ns());
+  port_access(port, false, [&] {
     board.io.out16(port, value);
-    deliverable = board.interrupts.pending_vector() >= 0;
-  }
-  after_port_access(deliverable);
+    return 0;
+  });
 }
 
 // ---------------------------------------------------------------- time

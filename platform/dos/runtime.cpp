@@ -46,23 +46,18 @@ bool call(regs& r) {
   return true;
 }
 
-long raw_read(int handle, void* buffer, unsigned count) {
+// DOS's read (3Fh) or write (40h) of a handle: the bytes moved, -1 on failure.
+long raw_move(uint8_t function, int handle, const void* buffer, unsigned count) {
   regs r;
-  r.set_ah(0x3F);
+  r.set_ah(function);
   r.ebx = uint16_t(handle);
   r.ecx = count;
   r.edx = reinterpret_cast<uintptr_t>(buffer);
   return call(r) ? long(uint32_t(r.eax)) : -1;
 }
 
-long raw_write(int handle, const void* buffer, unsigned count) {
-  regs r;
-  r.set_ah(0x40);
-  r.ebx = uint16_t(handle);
-  r.ecx = count;
-  r.edx = reinterpret_cast<uintptr_t>(buffer);
-  return call(r) ? long(uint32_t(r.eax)) : -1;
-}
+long raw_read(int handle, void* buffer, unsigned count) { return raw_move(0x3F, handle, buffer, count); }
+long raw_write(int handle, const void* buffer, unsigned count) { return raw_move(0x40, handle, buffer, count); }
 
 }  // namespace
 

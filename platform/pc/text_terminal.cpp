@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/write_all.h"
 #include "platform/host/keymap.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/text_views.h"
@@ -52,15 +53,6 @@ void on_fatal_signal(int sig) {
 
 void at_exit() { put_back(); }
 
-void write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += size_t(n);
-  }
-}
 
 // The PC's colour order (blue first) in ANSI's (red first).
 constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -151,7 +143,7 @@ void text_screen::terminal::draw(const uint8_t* cells, uint16_t cursor, bool cur
   out += "\x1b[0m";
   if (cursor_cell >= 0) out += move_to(cursor_cell / columns, cursor_cell % columns) + "\x1b[?25h";
   else out += "\x1b[?25l";
-  write_all(out_, out);
+  platform::write_all(out_, out);
   shown_.assign(cells, cells + bytes);
   shown_cursor_ = cursor_cell;
   shown_blink_ = blink;
@@ -167,7 +159,7 @@ void text_screen::terminal::close(uint16_t cursor, bool cursor_shown, const uint
           break;
         }
   }
-  write_all(out_, "\x1b[0m" + move_to(std::max(row, 0), 0) + "\r\n\x1b[?25h");
+  platform::write_all(out_, "\x1b[0m" + move_to(std::max(row, 0), 0) + "\r\n\x1b[?25h");
   put_back();
 }
 

@@ -165,6 +165,8 @@ class machine : public pc::port_space {
   void deliver_nested();
   void run_handler(int vector);
   void timed_access();
+  template <typename F>
+  auto port_access(uint16_t port, bool read, F access);
   void request_machine(request kind, uint64_t until = 0);
   void after_port_access(bool deliverable);
   [[noreturn]] void park();

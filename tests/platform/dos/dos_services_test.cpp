@@ -324,7 +324,7 @@ TEST(MachineSettings, ReadFromTheirTexts) {
   EXPECT_TRUE(dos::parse_machine("refresh=none jitter=250 modes=101,103 gus=240,5,256", c, error));
   EXPECT_FALSE(c.board.video.retrace);
   EXPECT_EQ(c.board.ultrasound->memory_kb, 256u);
-  for (const char* bad : {"sb=3", "gus=240,5,300", "video=vesa1:32", "refresh=0", "memory=4096", "colour=red", "sb"}) {
+  for (const char* bad : {"sb=3", "gus=240,5,300", "video=vesa1:32", "refresh=0", "memory=4096", "colour=red", "sb", "sb=", "gus="}) {
     EXPECT_FALSE(dos::parse_machine(bad, c, error)) << bad;
     EXPECT_NE(error.find(bad), std::string::npos) << error;
   }
