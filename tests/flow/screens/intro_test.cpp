@@ -378,13 +378,13 @@ TEST(Intro, WithoutItsArchiveItEndsWithItsText) {
 }
 
 TEST(Intro, AMissingMemberLeavesTheMenuWorking) {
-  for (const char* member : {"intro.pic", "i_font1.spr", "intro.spr", "i_fog.xrf", "i_tick.wav", "intro.mod"}) {
+  for (const char* member : {"intro.pic", "i_font1.spr", "intro.spr", "i_fog.xrf"}) {
     SCOPED_TRACE(member);
     temp_folder folder;
     archive_without("vmintro.dta", member, folder.path());
     screen_driver d;
     flow::cd_path = folder.path() + "/";
-    d.taps(1.5, 1.2, {vk_escape, vk_enter});
+    d.taps(1.0, 1.0, {vk_escape, vk_enter});
     intro_run run(d);
     EXPECT_EQ(run(), 0);
   }

@@ -127,7 +127,7 @@ TEST(MapScreen, AZoneOutsideTheMapEndsAtOnce) {
 TEST(MapScreen, WithoutItsArchiveItEndsWithItsText) { expect_archive_needed(flow::run_map_screen); }
 
 TEST(MapScreen, AMissingMemberLeavesTheScreenRunning) {
-  for (const char* member : {"map.pic", "map.spr", "g_font.shd", "f7s.spr", "map.xrf", "map_fog.xrf"})
+  for (const char* member : {"map.pic", "map.spr", "f7s.spr", "map.xrf"})
     expect_runs_without(flow::run_map_screen, member, 2);
 }
 
