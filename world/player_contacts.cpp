@@ -60,11 +60,11 @@ bool player::touch(game_object& o) {
   }
 }
 
+// An item the panel has no room for stays in the level, unscored.
 void player::take_key(game_object& key) {
   auto colour = static_cast<int32_t>(key.message(msg_query, 0));
-  if (panel_has(panel, panel_key, colour)) return;
+  if (panel_has(panel, panel_key, colour) || !panel_add(panel, panel_key, colour)) return;
   key.message(msg_query, 1);
-  panel_add(panel, panel_key, colour);
   player_add_score(*this, 20);
 }
 
@@ -82,15 +82,14 @@ void player::take_bonus(game_object& bonus) {
       player_add_life(*this);
       break;
     case 3:
-      if (panel_has(panel, panel_bridge, -1)) return;
+      if (panel_has(panel, panel_bridge, -1) || !panel_add(panel, panel_bridge, 0)) return;
       points = 140;
-      panel_add(panel, panel_bridge, 0);
       play_sample(sample_ice_br);
       break;
     default:
       if (v < 8 || v > 13 || panel_count(panel, panel_charge, -1) >= max_charges) return;
+      if (!panel_add(panel, panel_charge, static_cast<int32_t>(v - 8))) return;
       points = 70;
-      panel_add(panel, panel_charge, static_cast<int32_t>(v - 8));
       play_sample(sample_mbox_get);
       break;
   }

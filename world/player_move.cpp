@@ -216,7 +216,8 @@ void player::side_decision(int side) {
   } else if (f & cell_blocks_push) {
     game_object* p = last_on_cell(pushable_list, nx, cell_y, true);
     bool moves = p && !(flags(nx, cell_y - 1) & cell_blocks_push) && p->message(msg_nudge, side) == 1;
-    if (moves) p->message(msg_nudge, side * (speed / 2));
+    // The block takes its speed from the argument, the way from the step.
+    if (moves) p->message(msg_nudge, speed / 2);
     uint8_t walk = side < 0 ? walk_left : walk_right;
     uint8_t strain = side < 0 ? strain_left : strain_right;
     set_state(*this, moves ? walk : strain);

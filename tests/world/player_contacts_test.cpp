@@ -2,7 +2,9 @@
 // deadly objects, isles, the message handler and the arrival spiral.
 #include "tests/world/player_fixture.h"
 
+#include "world/bonus.h"
 #include "world/class_lists.h"
+#include "world/door_key.h"
 #include "world/object_table.h"
 #include "world/player_halo.h"
 #include "world/samples.h"
@@ -37,6 +39,34 @@ struct player_contact_test : player_test {
     return false;
   }
 };
+
+// A panel with no room left refuses the item: it stays in the level and the
+// player scores nothing for it, until there is room again.
+TEST_F(player_contact_test, AFullPanelLeavesAKeyOrABonusLyingUnscored) {
+  struct { const char* what; bool key; int value; panel_item_kind kind; int points; } cases[] = {
+      {"key", true, 2, panel_key, 20}, {"bridge", false, 3, panel_bridge, 140}, {"charge", false, 8, panel_charge, 70}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    player_progress = player_progress_t();
+    game_object& item = c.key ? static_cast<game_object&>(w.add<door_key>(col, row, c.value))
+                              : static_cast<game_object&>(w.add<bonus>(col, row, c.value));
+    player& p = arrive();
+    for (int v = 8; p.panel.count < panel_capacity; ++v) panel_add(p.panel, panel_key, v);   // no colour of a real key
+    w.tick();
+    EXPECT_EQ(panel_count(p.panel, c.kind, -1), c.key ? panel_capacity - 5 : 0);
+    EXPECT_EQ(player_progress.score[0], 0);
+    ASSERT_GE(kit::test_world::slot_of(item), 0);   // still in the level
+    EXPECT_TRUE(item.active);
+    panel_remove(p.panel, panel_key, 8);
+    w.tick();
+    EXPECT_EQ(player_progress.score[0], c.points);
+    EXPECT_EQ(panel_count(p.panel, c.kind, c.key || c.kind == panel_charge ? c.value % 8 : -1), 1);
+    for (panel_item_kind k : {panel_key, panel_bridge, panel_charge})   // a player takes only its fixed items away
+      while (panel_remove(p.panel, k, -1)) {}
+    w.send(p, msg_hit, hit_remove);
+    if (kit::test_world::slot_of(item) >= 0) w.send(item, msg_hit, hit_remove);
+  }
+}
 
 TEST_F(player_contact_test, OneKeyOfAColourIsTakenAndTheSecondStays) {
   auto colour_two = [](uint8_t type, intptr_t arg) -> intptr_t { return type == msg_query && arg == 0 ? 2 : 0; };

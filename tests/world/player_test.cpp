@@ -6,12 +6,14 @@
 #include "tests/kit/test_world.h"
 #include "tests/kit/text_recorder.h"
 #include "world/bridge.h"
+#include "world/captive_pod.h"
 #include "world/cell_flags.h"
 #include "world/class_lists.h"
 #include "world/level_map.h"
 #include "world/level_timer.h"
 #include "world/lift.h"
 #include "world/magic_box.h"
+#include "world/push_block.h"
 #include "world/samples.h"
 #include "world/score_popup.h"
 
@@ -151,47 +153,57 @@ TEST_F(player_test, TheLevelBorderTakesThePlayerOutOfPlay) {
   }
 }
 
-TEST_F(player_test, PushesAWillingBlockAndStrainsOtherwise) {
-  struct { const char* what; intptr_t answer; bool stacked; bool walks; } cases[] = {
-      {"willing", 1, false, true},
-      {"refusing", 0, false, false},
-      {"another pushable on top", 1, true, false},
-  };
+// The pushed block steps at half the player's speed, whichever way it goes,
+// and the player walks into the cell it leaves.
+TEST_F(player_test, PushesARealBlockOrPodOneCellEitherWay) {
+  struct { const char* what; bool pod; int side; } cases[] = {
+      {"block left", false, -1}, {"block right", false, 1}, {"pod left", true, -1}, {"pod right", true, 1}};
   for (auto c : cases) {
     SCOPED_TRACE(c.what);
-    put(col - 1, row, stop_code);
-    put(col - 1, row - 1, c.stacked ? stop_code : 0);
-    auto& block = w.add<kit::recording<kit::test_object>>(col - 1, row, kind_push_block);
-    block.on_message = [&](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
-      return type == msg_nudge && (arg == -1 || arg == 1) ? c.answer : 0;
-    };
-    pushable_list.add(&block);
+    w.map(level);
+    w.occupation_flags();
+    game_object& block = c.pod ? static_cast<game_object&>(w.add<captive_pod>(col + c.side, row))
+                               : static_cast<game_object&>(w.add<push_block>(col + c.side, row));
+    player& p = arrive();
+    if (c.side > 0) move(p, control_right);   // it arrives facing left: turn first
+    held[0] = c.side < 0 ? control_left : control_right;
+    w.tick();
+    held[0] = 0;
+    EXPECT_EQ(p.state, c.side < 0 ? int(walk_left) : int(walk_right));
+    EXPECT_EQ(block.speed, player_speed / 2);
+    w.run_until([&] { return !block.moving && !p.moving; }, 100);
+    EXPECT_EQ(w.cell_of(block), (cell{col + 2 * c.side, row}));
+    EXPECT_EQ(w.pixel_of(block).x, resting_x(col + 2 * c.side));
+    EXPECT_EQ(w.cell_of(p), (cell{col + c.side, row}));
+    EXPECT_EQ(w.pixel_of(p).x, resting_x(col + c.side));
+    w.send(p, msg_hit, hit_remove);
+    w.send(block, msg_hit, hit_remove);
+  }
+}
+
+TEST_F(player_test, StrainsAgainstABlockThatCannotMoveOrCarriesAnother) {
+  for (bool stacked : {false, true}) {
+    SCOPED_TRACE(stacked ? "another block on top" : "a wall beyond");
+    w.map(level);
+    w.occupation_flags();
+    std::vector<game_object*> blocks{&w.add<push_block>(col - 1, row)};
+    if (stacked) blocks.push_back(&w.add<push_block>(col - 1, row - 1));
+    else put(col - 2, row, wall);
     player& p = arrive();
     held[0] = control_left;
     w.tick();
-    EXPECT_EQ(p.state, c.walks ? int(walk_left) : int(strain_left));
+    EXPECT_EQ(p.state, strain_left);
     EXPECT_EQ(p.last_state, step_left);
-    EXPECT_EQ(w.cell_of(p), (cell{c.walks ? col - 1 : col, row}));
-    std::vector<intptr_t> nudges;
-    for (auto& m : w.messages(&block))
-      if (m.type == msg_nudge) nudges.push_back(m.arg);
-    std::vector<intptr_t> expected;
-    if (!c.stacked) expected.push_back(-1);
-    if (c.walks) expected.push_back(-(player_speed / 2));
-    EXPECT_EQ(nudges, expected);
-    if (!c.walks) {
-      w.run(10);
-      EXPECT_TRUE(p.moving);   // strains while left is held
-      held[0] = 0;
-      w.tick();
-      EXPECT_FALSE(p.moving);
-    }
-    w.send(p, msg_hit, hit_remove);
-    w.send(block, msg_hit, hit_remove);
+    w.run(10);
+    EXPECT_TRUE(p.moving);   // strains while left is held
+    held[0] = 0;
     w.tick();
-    player_list.clear();
-    pushable_list.clear();
-    kit::message_log().clear();
+    EXPECT_FALSE(p.moving);
+    EXPECT_EQ(w.cell_of(p), (cell{col, row}));
+    EXPECT_EQ(w.cell_of(*blocks[0]), (cell{col - 1, row}));
+    EXPECT_FALSE(blocks[0]->moving);
+    w.send(p, msg_hit, hit_remove);
+    for (game_object* b : blocks) w.send(*b, msg_hit, hit_remove);
   }
 }
 
