@@ -167,7 +167,9 @@ intptr_t balloons::drift(uint8_t to, int side) {
 }
 
 // Its sprites go with it: a swaying bunch still holds one for each balloon.
+// A rider still hanging on is let go first.
 void balloons::remove() {
+  drop_rider();
   int i = list_index(this);
   if (i >= 0) {
     balloons_list.items[i] = balloons_list.items[balloons_list.count - 1];

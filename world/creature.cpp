@@ -3,6 +3,7 @@
 #include "world/cell_flags.h"
 #include "world/class_lists.h"
 #include "world/level_map.h"
+#include "world/lift.h"
 #include "world/motion.h"
 #include "world/policy.h"
 #include "world/samples.h"
@@ -92,6 +93,7 @@ void crush(creature& c) {
   sprite_sync(c);
 }
 
+// The balloons find out they lost their rider; the figure forgets them.
 void let_go_of_balloons(creature& c) {
   for (int i = balloons_list.count - 1; i >= 0; --i) {
     game_object* b = balloons_list.items[i];
@@ -105,7 +107,16 @@ void let_go_of_balloons(creature& c) {
 
 }  // namespace
 
+void creature_leave_rides(creature& c) {
+  if (c.in_lift) {
+    if (auto* l = dynamic_cast<lift*>(lift_list.at(c.lift_index))) lift_forget_rider(*l, c);
+    c.in_lift = 0;
+  }
+  let_go_of_balloons(c);
+}
+
 creature::creature() = default;
+creature::~creature() { creature_leave_rides(*this); }
 void creature::update() { creature_update(*this); }
 intptr_t creature::message(uint8_t type, intptr_t arg) { return creature_message(*this, type, arg); }
 

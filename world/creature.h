@@ -9,6 +9,8 @@ namespace world {
 class creature : public game_object {
  public:
   creature();
+  // A figure deleted while it rides leaves its lift and its balloons.
+  ~creature() override;
   void update() override;
   intptr_t message(uint8_t type, intptr_t arg) override;
 
@@ -22,5 +24,11 @@ class creature : public game_object {
 
 void creature_update(creature& c);
 intptr_t creature_message(creature& c, uint8_t type, intptr_t arg);
+
+// Takes the figure off what carries it, at once: off its lift's riders and
+// off the balloons it hangs on (which rise on empty). For a figure that is
+// hit, dies or is removed while it rides, so that nothing keeps pointing at
+// it; its own state is left to the caller.
+void creature_leave_rides(creature& c);
 
 }  // namespace world

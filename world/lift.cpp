@@ -5,6 +5,9 @@
 #include "world/level_map.h"
 #include "world/samples.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace world {
 namespace {
 
@@ -178,13 +181,16 @@ bool lift_add_rider(lift& l, game_object& o) {
 
 bool lift_remove_rider(lift& l, game_object& o) {
   if (cell_flags_at(l.cell_x, l.cell_y) & cell_solid) return false;
-  int i = 0;
-  while (i < l.rider_count && l.riders[i] != &o) ++i;
-  if (i == l.rider_count) return false;
-  for (; i + 1 < l.rider_count; ++i) l.riders[i] = l.riders[i + 1];
-  l.riders[--l.rider_count] = nullptr;
+  if (std::find(l.riders, l.riders + l.rider_count, &o) == l.riders + l.rider_count) return false;
+  lift_forget_rider(l, o);
   if (!l.moving) l.wait(lift_pause, lift_rider_ticks);
   return true;
+}
+
+void lift_forget_rider(lift& l, const game_object& o) {
+  game_object** end = std::remove(l.riders, l.riders + l.rider_count, &o);
+  std::fill(end, std::end(l.riders), nullptr);
+  l.rider_count = static_cast<uint8_t>(end - l.riders);
 }
 
 }  // namespace world

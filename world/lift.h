@@ -59,5 +59,9 @@ class lift : public game_object {
 // pause before its next command.
 bool lift_add_rider(lift& l, game_object& o);
 bool lift_remove_rider(lift& l, game_object& o);
+// Takes a figure off the riders wherever the lift stands, for one that leaves
+// it other than by stepping off (hit, removed, deleted); nothing when it is
+// no rider.
+void lift_forget_rider(lift& l, const game_object& o);
 
 }  // namespace world

@@ -2,7 +2,6 @@
 
 #include "world/cell_flags.h"
 #include "world/level_map.h"
-#include "world/lift.h"
 #include "world/object_table.h"
 #include "world/player_halo.h"
 #include "world/random.h"
@@ -102,20 +101,7 @@ player::player(int cx, int cy, uint8_t n) : number(static_cast<uint8_t>(n & 1)) 
   for (int k = 0; k < halo_count; ++k) spawn<player_halo>(cx, cy, number, k * 65536 / halo_count);
 }
 
-// A lift keeps its riders' addresses: one going away steps off first, even
-// where the lift would refuse a step off.
-void player::leave_lift_for_good() {
-  auto* l = in_lift ? dynamic_cast<lift*>(lift_list.at(lift_index)) : nullptr;
-  if (!l || lift_remove_rider(*l, *this)) return;
-  int kept = 0;
-  for (int i = 0; i < l->rider_count; ++i)
-    if (l->riders[i] != this) l->riders[kept++] = l->riders[i];
-  for (int i = kept; i < l->rider_count; ++i) l->riders[i] = nullptr;
-  l->rider_count = static_cast<uint8_t>(kept);
-}
-
 player::~player() {
-  leave_lift_for_good();
   for (panel_item_kind k : {panel_number, panel_lives, panel_name, panel_caption, panel_score})
     panel_remove(panel, k, -1);
   player_list.forget(this);

@@ -66,8 +66,6 @@ class player : public creature {
   bool dying() const { return outcome == outcome_dead; }
 
  private:
-  void leave_lift_for_good();
-
   // Contacts.
   bool contacts_apply() const;
   bool touch_contacts();

@@ -107,6 +107,7 @@ bool player::lands_on(game_object& enemy, int dx, int dy) {
 
 void player::die(uint8_t s, int sample) {
   outcome = outcome_dead;
+  creature_leave_rides(*this);
   set_state(*this, s);
   if (sample >= 0) play_sample(sample);
 }
@@ -128,9 +129,8 @@ bool player::touch_deadly(game_object& o) {
         return true;
       }
       if (!near) return true;
-      outcome = outcome_dead;
       o.message(msg_nudge, 1);
-      set_state(*this, caught);
+      die(caught, -1);
       set_death_z(catch_z_drop);
       return false;
     case deadly_sphere: {

@@ -47,6 +47,7 @@ intptr_t player::hit(intptr_t arg) {
   if (arg == hit_fly_off && dying()) return 0;
   if (arg == hit_crush && (depth != 8 || (cell_flags_at(cell_x, cell_y) & cell_transport) || dying())) return 0;
   outcome = outcome_dead;
+  creature_leave_rides(*this);
   return creature_message(*this, msg_hit, arg);
 }
 

@@ -1,4 +1,5 @@
 // The player's decisions at rest and the motions of its states.
+#include "world/balloons.h"
 #include "world/bridge.h"
 #include "world/cell_flags.h"
 #include "world/level_map.h"
@@ -271,6 +272,7 @@ bool player::open_padlock() {
 void player::take_balloons(control_bits& c) {
   game_object* b = last_on_cell(balloons_list, cell_x, cell_y - 1);
   if (!b || !b->message(msg_raise, 20) || !b->message(msg_raise, 21)) return;
+  static_cast<balloons*>(b)->rider = this;
   balloons_held = b;
   move_speed = b->move_speed;
   set_state(*this, pushed_up);

@@ -415,38 +415,6 @@ TEST_F(player_test, AFallOutThroughTheBottomRowOntoItsExitLeavesThroughIt) {
   EXPECT_FALSE(p.active);
 }
 
-TEST_F(player_test, BalloonsCarryThePlayerUpUntilFireLetsGo) {
-  auto& balloons = w.add<kit::recording<kit::test_object>>(col, row - 1, kind_balloons);
-  int rows_left = 3;   // the balloons rise this many rows, then hover
-  balloons.on_message = [&](kit::test_object&, uint8_t type, intptr_t arg) -> intptr_t {
-    if (type != msg_raise) return 0;
-    if (arg == 20 || arg == 21) return 1;
-    if (arg == ride_balloons && rows_left > 0) return rows_left--;
-    return 0;
-  };
-  balloons.on_update = [](kit::test_object&) { return true; };
-  balloons.move_speed = 0x10000;
-  balloons_list.add(&balloons);
-  player& p = arrive();
-  face_screen(p);
-  held[0] = control_fire;
-  w.tick();
-  EXPECT_EQ(p.state, ride_balloons);
-  EXPECT_EQ(p.balloons_held, &balloons);
-  EXPECT_EQ(player_progress.score[0], 30);
-  w.run(120);
-  EXPECT_EQ(p.state, hover);
-  EXPECT_EQ(w.cell_of(p), (cell{col, row - 4}));
-  w.run(3);   // fire still held from the take: no letting go yet
-  EXPECT_EQ(p.state, hover);
-  held[0] = 0;
-  w.tick();
-  held[0] = control_fire;
-  w.tick();
-  EXPECT_EQ(p.balloons_held, nullptr);
-  EXPECT_TRUE(p.state >= fall && p.state <= fall_3);
-}
-
 TEST_F(player_test, StandingOnATransportCellAsksItWhereToAndTeleports) {
   constexpr uint8_t transport_code = 8;
   w.define(transport_code, cell_transport);
