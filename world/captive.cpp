@@ -84,6 +84,12 @@ void shade_fully(creature& c) {
   scene_put(c.sprite, r);
 }
 
+bool burning_row_for(uint8_t key) {
+  for (const anim_record& a : captive_anims)
+    if (a.action == captive_burning && a.key == key) return true;
+  return false;
+}
+
 bool faces_left(uint8_t s) {
   return s == step_left || s == step_up || s == walk_left || s == fall_2 || s == shade_in || s == captive_pull;
 }
@@ -152,7 +158,7 @@ void captive::touch_contacts() {
 // Falls from a cell with nothing to stand on; through the last row it is
 // gone at once.
 bool captive::starts_fall() {
-  if (house_depth || last_state == pushed_up) return false;
+  if (house_depth || in_lift || last_state == pushed_up) return false;
   if (cell_flags_at(cell_x, cell_y + 1) & (cell_ladder | cell_floor)) return false;
   if (cell_y >= bottom_row) {
     object_message(*this, msg_hit, hit_remove);
@@ -191,6 +197,20 @@ void captive::leave_by_exit() {
   }
   release_sprite(*this);
   remove_man(this);
+}
+
+// The burning row is the one of the way it faces: the table's where its
+// last state has one, else its facing (kept in `direction` while it pauses,
+// rides balloons or pushes in place).
+void captive::burn() {
+  if (!burning_row_for(last_state)) {
+    bool left = last_state == captive_pause || last_state == pushed_up || last_state == idle
+                    ? direction == 0
+                    : faces_left(last_state);
+    last_state = left ? step_left : step_right;
+  }
+  set_state(*this, captive_burning);
+  play_sample(sample_fire);
 }
 
 void captive::state_tick() {
@@ -293,16 +313,17 @@ intptr_t captive::message(uint8_t type, intptr_t arg) {
       // Caged, already hit or teleporting, or half inside a house or lift.
       if (kind != kind_captive || depth >= 12) return 0;
       kind = kind_inert;
+      if (arg == hit_pipe_flow) return 0;
+      // Whatever hit it, it is carried no more.
+      creature_leave_rides(*this);
       if (arg == hit_burn) {
-        set_state(*this, captive_burning);
-        play_sample(sample_fire);
+        burn();
         return 1;
       }
       if (arg == hit_throw) {
         set_state(*this, fly_off);
         return 1;
       }
-      if (arg == hit_pipe_flow) return 0;
       break;
     case msg_lift:
       lifted = 1;

@@ -55,6 +55,7 @@ class captive : public creature {
  private:
   void set_up(int cell_x, int cell_y, int house_depth);
   void touch_contacts();
+  void burn();
   bool starts_fall();
   bool waits_on_transport();
   void leave_by_exit();
@@ -74,6 +75,7 @@ class captive : public creature {
   void walk_side(int side);
   void walk_up();
   void walk_down();
+  bool leave_lift();
   void walk_on();
   void pause();
   void push_lever();

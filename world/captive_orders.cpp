@@ -170,6 +170,12 @@ void captive::walk(int d) {
     balloons_held = nullptr;
     return;
   }
+  // A figure is a rider while it stands in the lift: it steps off before it
+  // walks on, and the same word runs once it is out.
+  if (in_lift && d != 1 && d != 3) {
+    leave_lift();
+    return;
+  }
   switch (d) {
     case 0: return walk_side(-1);
     case 2: return walk_side(1);
@@ -199,6 +205,7 @@ void captive::walk_side(int side) {
 }
 
 void captive::walk_up() {
+  if (in_lift) return order_line(orders);   // aboard already
   if (cell_flags_at(cell_x, cell_y) & cell_house) {
     ++house_depth;
     set_state(*this, shade_in);
@@ -233,14 +240,20 @@ void captive::walk_down() {
     set_state(*this, shade_out);
     return order_line(orders);
   }
+  if (leave_lift()) order_line(orders);
+}
+
+// Offers itself to the lifts, from the last; the first that lets it go
+// ends the search.
+bool captive::leave_lift() {
   for (int i = lift_list.count - 1; i >= 0; --i) {
     game_object* l = lift_list.at(i);
     if (!l || !lift_remove_rider(static_cast<lift&>(*l), *this)) continue;
     set_state(*this, shade_out);
-    order_line(orders);
     if (in_lift) --in_lift;
-    return;
+    return true;
   }
+  return false;
 }
 
 void captive::walk_on() {
