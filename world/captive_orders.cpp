@@ -42,8 +42,9 @@ bool flame_at(int x, int y) {
 
 }  // namespace
 
+// A block whose words only read on waits for the next tick after one pass.
 void captive::read_orders() {
-  for (;;) {
+  for (uint32_t read = 0; read < orders.pass_words; ++read) {
     int w = order_next(orders);
     if (w < 0 || !run_word(w)) return;
   }

@@ -140,6 +140,17 @@ bool read_header(std::string_view s, int32_t& code, int32_t* instances, int& cou
   return count > 0;
 }
 
+// The lines of a block that hold a command, up to its "}" line.
+uint32_t command_lines(uint32_t i) {
+  uint32_t n = 0;
+  for (; at(i) != '\0'; i = next_line(i)) {
+    char c = at(skip_blanks_at(i));
+    if (c == '}') break;
+    n += c != '\n' && c != '\0' && c != ';' && !closer(c);
+  }
+  return n;
+}
+
 // Past the lines of a block up to and including its "}" line.
 uint32_t skip_block(uint32_t i) {
   while (at(i) != '\0') {
@@ -208,6 +219,7 @@ void order_find(order_cursor& c, int code, const char* vocabulary) {
     }
     c.block_start = next_line(next_line(j));
     c.position = c.arg_position = settle(c.block_start);
+    c.pass_words = command_lines(c.block_start);
     c.found = 1;
     return;
   }

@@ -22,6 +22,9 @@ struct order_cursor {
   uint32_t arg_position = 0;
   uint8_t found = 0;   // 1 when the object's block was found
   uint8_t code = 0;    // the object code the block was searched for
+  // The block's command lines: the most words one pass over it reads. A
+  // figure that reads on from word to word stops there until the next tick.
+  uint32_t pass_words = 0;
   // The reader's bound on lines passed in one tick.
   uint32_t tick = 0;
   uint32_t lines = 0;

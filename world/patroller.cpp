@@ -316,8 +316,9 @@ void patroller::handle_state() {
 
 // ---- the script
 
+// A block whose words only read on ends the reading after one pass.
 void patroller::read_orders() {
-  for (;;) {
+  for (uint32_t read = 0; read < orders.pass_words; ++read) {
     int w = order_next(orders);
     if (w < 0 || !run_word(w)) break;
   }
@@ -458,7 +459,18 @@ void patroller::beat_tick() {
   if (!anim_step(*this)) play_sample_vol(sample_beat + variant, beat_volume);
 }
 
+// Every way out of the wait clears the marker it left on its cell, which
+// would otherwise stand there as a wall for good.
 intptr_t patroller::message(uint8_t type, intptr_t arg) {
+  const bool waiting = moving && state == patroller_waiting;
+  const int wx = cell_x, wy = cell_y;
+  const intptr_t answer = answer_message(type, arg);
+  if (waiting && !(moving && state == patroller_waiting) && cell_code_at(current_map, wx, wy) == wait_marker)
+    set_cell_code(current_map, wx, wy, 0);
+  return answer;
+}
+
+intptr_t patroller::answer_message(uint8_t type, intptr_t arg) {
   switch (type) {
     case msg_hit: return hit(arg);
     case msg_wake:

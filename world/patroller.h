@@ -65,6 +65,7 @@ class patroller : public creature {
   void recover_tick();
   void burn_tick();
   void beat_tick();
+  intptr_t answer_message(uint8_t type, intptr_t arg);
   intptr_t hit(intptr_t arg);
   void stun();
   void to_gate();

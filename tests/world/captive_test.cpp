@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -562,11 +564,25 @@ TEST_F(Captive, AnswersItsQuestions) {
   EXPECT_EQ(caged.freeing_player, 1);   // the last call
 }
 
-TEST_F(Captive, ABlockOfConditionsAloneDoesNotHangTheTick) {
-  world::order_report_fn before = set_order_report([](const char*) {});
-  auto& c = make({"<Lifted 0", "1", ">"});
-  w.run(3);
-  EXPECT_FALSE(c.moving);
+std::vector<std::string> order_reports;
+
+// Words that only read on, with none that acts, are read one pass over the
+// block a tick: each "Hand" once, and the tick goes on.
+TEST_F(Captive, ABlockWithoutAnActionIsReadOncePerTick) {
+  order_reports.clear();
+  world::order_report_fn before = set_order_report([](const char* t) { order_reports.push_back(t); });
+  for (auto body : {std::initializer_list<std::string_view>{"Hand 5 5 0", "1"},
+                    std::initializer_list<std::string_view>{"Hand 5 5 0", "<Lifted 0", "1", ">"}}) {
+    SCOPED_TRACE(body.size());
+    clear_men();
+    auto& c = make(body);
+    for (int t = 1; t <= 3; ++t) {
+      w.tick();
+      EXPECT_EQ(kit::test_world::objects_of_kind(kind_hint_hand).size(), body.size() == 2 ? size_t(t) : 1u);
+    }
+    EXPECT_FALSE(c.moving);
+  }
+  EXPECT_TRUE(order_reports.empty());
   set_order_report(before);
 }
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -388,6 +390,41 @@ TEST(ScriptedPatroller, WalksItsWordsAndPausesWithItsIdleAnimation) {
   sw.w.run(20);
   EXPECT_EQ(p.state, step_right);   // the block runs round
   EXPECT_EQ(p.cell_x, 7);
+}
+
+// However it is taken out of its wait, the marker goes from its cell.
+TEST(ScriptedPatroller, EveryWayOutOfTheWaitClearsItsMarker) {
+  struct { const char* what; uint8_t type; intptr_t arg; } cases[] = {
+      {"stunned", msg_hit, 1},       {"burned", msg_hit, 3},         {"thrown", msg_hit, 4},
+      {"sunk", msg_hit, 0},          {"crushed", msg_hit, hit_crush}, {"beating", msg_nudge, 1},
+      {"pushed", msg_push, 0x8000},  {"let fall", msg_raise, 2},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    script_world sw({"Walk 0"});   // a wall at column 3 keeps it waiting
+    auto& p = sw.w.add<patroller>(4, 10, 0);
+    sw.w.tick();
+    ASSERT_EQ(p.state, patroller_waiting);
+    ASSERT_EQ(cell_code_at(current_map, 4, 10), 252);
+    sw.w.send(p, c.type, c.arg);
+    EXPECT_NE(p.state, patroller_waiting);
+    EXPECT_EQ(cell_code_at(current_map, 4, 10), 0);
+  }
+}
+
+// A block whose words only read on ends the reading after one pass: the
+// patroller waits as after a word that cannot act.
+TEST(ScriptedPatroller, ABlockWithoutAnActionEndsTheReadingAfterOnePass) {
+  static std::vector<std::string> reports;
+  reports.clear();
+  order_report_fn before = set_order_report([](const char* t) { reports.push_back(t); });
+  script_world sw({"1", "CanGo 0 1"});
+  auto& p = sw.w.add<patroller>(5, 10, 0);
+  sw.w.tick();
+  EXPECT_EQ(p.state, patroller_waiting);
+  EXPECT_EQ(cell_code_at(current_map, 5, 10), 252);
+  EXPECT_TRUE(reports.empty());
+  set_order_report(before);
 }
 
 TEST(ScriptedPatroller, CanGoSkipsAWalkIntoAWall) {
