@@ -130,6 +130,17 @@ TEST_F(cheat_effect_test, TheLivesCodeGivesEveryPlayerNine) {
   EXPECT_EQ(player_progress.lives[1], 9);
 }
 
+// Player one without lives is not in the level: its empty slot is passed by.
+TEST_F(cheat_effect_test, TheLivesCodePassesOverAPlayerNotInTheLevel) {
+  player_progress.players = 2;
+  player_progress.lives[0] = 0;
+  player_progress.lives[1] = 2;
+  arrive(col, row, 1);
+  apply(flow::cheat_lives);
+  EXPECT_EQ(player_progress.lives[0], 0);
+  EXPECT_EQ(player_progress.lives[1], 9);
+}
+
 TEST_F(cheat_effect_test, TheKeysCodeGivesOnlyTheColoursNotHeld) {
   player& p = arrive();
   panel_add(p.panel, panel_key, 3);
