@@ -47,11 +47,14 @@ function(korva_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KORVA_HOST=headless")
+    PROPERTIES ENVIRONMENT "KORVA_HOST=headless" FIXTURES_SETUP ${name}.cases)
   # The whole program once more in one process, its cases shuffled: state
-  # that one case leaves behind then fails another.
+  # that one case leaves behind then fails another. It runs after the
+  # program's own cases, so that no case meets a copy of itself running
+  # at the same time (files and folders a case names).
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=1)
-  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "KORVA_HOST=headless")
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "KORVA_HOST=headless"
+                       FIXTURES_REQUIRED ${name}.cases)
 endfunction()
 
 # korva_bench(name source [DEPS targets...])
