@@ -197,6 +197,38 @@ TEST(Orders, ABlockThatNeverWaitsIsStoppedForTheTickAndReported) {
   set_order_report(before);
 }
 
+// One pass over a block reads each of its command lines once: comments, blank
+// lines and closing lines are no words, and the next block's lines do not count.
+TEST(Orders, APassOverABlockIsItsCommandLines) {
+  struct pass_case {
+    std::initializer_list<std::string_view> body;
+    uint32_t words;
+  };
+  const pass_case cases[] = {
+      {{}, 0},
+      {{"; only a comment", "", "   "}, 0},
+      {{"go 1"}, 1},
+      {{"go 1", "; note", "", "  wait 2", "stop"}, 3},
+      {{"<cond 1", "  go 1", ">", "stop"}, 3},
+      {{"(<cond 1", "go 1", "> )", ")", ">>", "stop ; last"}, 3},
+      {{"  <cond 0", "\t(cond 1", "go 2", ")", ">"}, 3},
+  };
+  for (const pass_case& pc : cases) {
+    set_orders(order_writer().block(5, {0}, pc.body).block(6, {0}, {"go 6", "go 6"}).text());
+    order_cursor c;
+    order_find(c, 5, vocabulary);
+    EXPECT_EQ(c.pass_words, pc.words) << (pc.body.size() ? *pc.body.begin() : "(empty)");
+  }
+  // A block without loops: its words, then the first again.
+  set_orders(order_writer().block(5, {0}, {"go 1", "; note", "wait 2", "", "stop"}).text());
+  order_cursor c;
+  order_find(c, 5, vocabulary);
+  EXPECT_EQ(run(c, c.pass_words + 1), (lines{"go 1", "wait 2", "stop", "go 1"}));
+  order_cursor missing;
+  order_find(missing, 7, vocabulary);
+  EXPECT_EQ(missing.pass_words, 0u);
+}
+
 TEST(Orders, LoadsThroughTheDataFilesAndFreesToAnEmptyText) {
   kit::memory_files files;
   files.add("l1_01-01.txt", order_writer().crlf().time(60).block(3, {0}, {"go 3"}).text());
