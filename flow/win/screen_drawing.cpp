@@ -90,7 +90,7 @@ int text_height(const char* text) { return winlib::text_height(text); }
 
 screen_box draw_shadow_text(const shadow_font& f, const char* text, int x, int y) {
   use_font(f.font, f.align, f.space_width);
-  const shadow_text_font font{&library_set(f.font), &library_set(f.shadow), f.glass, f.dx, f.dy};
+  const shadow_text_font font{&library_set(f.font), &library_set(f.shadow), f.glass, f.dx, f.dy, f.space_width};
   dirty_capture_begin();
   draw_shadowed(font, text, x, y);
   int16_t bx, by, bw, bh;

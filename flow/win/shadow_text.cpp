@@ -33,6 +33,7 @@ void shade_glyph(winlib::spritemask& mask, int x, int y) {
 void draw_shadowed(const shadow_text_font& f, const char* text, int x, int y) {
   shade_with(f);
   if (f.font) winlib::setfont(*f.font);
+  winlib::font_state.layout.space_width = f.space_width;
   winlib::glyph_draw_hook = shade_glyph;
   shading_flag = 0;
   winlib::text_print_at(text, x + f.dx, y + f.dy, scale_one);

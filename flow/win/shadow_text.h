@@ -19,6 +19,7 @@ struct shadow_text_font {
   winlib::spriteset* shadow = nullptr;
   const uint8_t* glass = nullptr;   // 256 rows of 256 (flow/glass_rows.h)
   int dx = 0, dy = 0;               // the shadow's place from its glyph
+  int space_width = 4;              // letter gaps (making the font current resets it)
 };
 
 // Makes `f` the font whose glyphs shade_glyph shades; its sets and table
@@ -33,8 +34,8 @@ void shade_glyph(winlib::spritemask& mask, int x, int y);
 
 // Makes the font current (with shade_with), installs shade_glyph (it stays
 // installed: its plain pass is the default draw) and draws the text at scale
-// 1.0 twice: shadowed at (x + dx, y + dy), then plain at (x, y). The text's
-// alignment and space width are the caller's.
+// 1.0 twice: shadowed at (x + dx, y + dy), then plain at (x, y), with the
+// font's space width. The text's alignment is the caller's.
 void draw_shadowed(const shadow_text_font& f, const char* text, int x, int y);
 
 }  // namespace flow
