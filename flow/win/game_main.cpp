@@ -2,6 +2,7 @@
 
 #include "data/archive.h"
 #include "data/lang.h"
+#include "data/password_texts.h"
 #include "flow/game_records.h"
 #include "flow/win/game_files.h"
 #include "flow/win/launcher.h"
@@ -61,7 +62,7 @@ bool one_game(int& code) {
     code = game_error(text_no_data, "");
     return false;
   }
-  load_password_texts(records.passwords);
+  data::load_password_texts(records.passwords);
   set_title("Korvessa");
   if (!initgraph(800, 600, game_flags, 8)) {
     data::arc_close(archive);

@@ -3,6 +3,7 @@
 #include "common/stored_records.h"
 #include "winlib/music.h"
 #include "winlib/registry.h"
+#include "winlib/registry_progress.h"
 
 #include <array>
 
@@ -49,9 +50,7 @@ void read_registry_records(game_records& r) {
   read_over<common::stored_names_size>(
       key, common::registry_names, [&](auto b) { write_names(r.settings, b); },
       [&](auto b) { read_names(b, r.settings); });
-  read_over<common::stored_progress_size>(
-      key, common::registry_progress, [&](auto b) { common::write_progress(r.progress, b); },
-      [&](auto b) { common::read_progress(b, r.progress); });
+  winlib::reg_query_progress(key, r.progress);
   winlib::reg_close_key(key);
 }
 
@@ -66,9 +65,7 @@ void write_registry_records(const game_records& r) {
   std::array<uint8_t, common::stored_names_size> names{};
   write_names(r.settings, names);
   winlib::reg_set_binary(key, common::registry_names, names.data(), names.size());
-  std::array<uint8_t, common::stored_progress_size> progress{};
-  common::write_progress(r.progress, progress);
-  winlib::reg_set_binary(key, common::registry_progress, progress.data(), progress.size());
+  winlib::reg_set_progress(key, r.progress);
   winlib::reg_close_key(key);
 }
 
