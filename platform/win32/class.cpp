@@ -1,7 +1,9 @@
 // Window classes and the stock resources a class names.
 #include "platform/win32/window_table.h"
 
+#include <iterator>
 #include <map>
+#include <vector>
 #include <mutex>
 #include <strings.h>
 
@@ -14,10 +16,25 @@ struct no_case {
   }
 };
 
+struct window_class {
+  WNDPROC proc = nullptr;
+  HBRUSH background = nullptr;
+};
+
 struct class_table {
   std::mutex lock;
-  std::map<std::string, WNDPROC, no_case> procs;
+  std::map<std::string, window_class, no_case> classes;
   ATOM next_atom = 0xC000;
+};
+
+// The system colours of the standard scheme, COLOR_SCROLLBAR (0) to
+// COLOR_BTNHIGHLIGHT (20); a class's background brush may name one by its
+// index + 1.
+constexpr host::rgb system_colours[] = {
+    {192, 192, 192}, {0, 128, 128},   {0, 0, 128},     {128, 128, 128}, {192, 192, 192}, {255, 255, 255},
+    {0, 0, 0},       {0, 0, 0},       {0, 0, 0},       {255, 255, 255}, {192, 192, 192}, {192, 192, 192},
+    {128, 128, 128}, {0, 0, 128},     {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {128, 128, 128},
+    {0, 0, 0},       {192, 192, 192}, {255, 255, 255},
 };
 
 // Never destroyed, like the window table.
@@ -26,29 +43,38 @@ class_table& classes() {
   return *t;
 }
 
-ATOM register_class(const char* name, WNDPROC proc) {
+ATOM register_class(const char* name, WNDPROC proc, HBRUSH background) {
   if (!name || !*name || !proc) return 0;
   class_table& t = classes();
   std::lock_guard g(t.lock);
-  if (!t.procs.emplace(name, proc).second) return 0;
+  if (!t.classes.emplace(name, window_class{proc, background}).second) return 0;
   return t.next_atom++;
+}
+
+std::optional<window_class> find_class(const char* name) {
+  if (!name) return std::nullopt;
+  class_table& t = classes();
+  std::lock_guard g(t.lock);
+  auto it = t.classes.find(name);
+  if (it == t.classes.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-  return wc ? register_class(wc->lpszClassName, wc->lpfnWndProc) : 0;
+  return wc ? register_class(wc->lpszClassName, wc->lpfnWndProc, wc->hbrBackground) : 0;
 }
 
 ATOM RegisterClassEx(const WNDCLASSEX* wc) {
-  return wc ? register_class(wc->lpszClassName, wc->lpfnWndProc) : 0;
+  return wc ? register_class(wc->lpszClassName, wc->lpfnWndProc, wc->hbrBackground) : 0;
 }
 
 BOOL UnregisterClass(const char* class_name, HINSTANCE) {
   if (!class_name) return FALSE;
   class_table& t = classes();
   std::lock_guard g(t.lock);
-  return t.procs.erase(class_name) ? TRUE : FALSE;
+  return t.classes.erase(class_name) ? TRUE : FALSE;
 }
 
 // The system's pictures have no pixels here; a handle only has to be non-null.
@@ -67,11 +93,26 @@ HGDIOBJ GetStockObject(int which) {
 namespace detail {
 
 WNDPROC class_proc(const char* class_name) {
-  if (!class_name) return nullptr;
-  class_table& t = classes();
-  std::lock_guard g(t.lock);
-  auto it = t.procs.find(class_name);
-  return it == t.procs.end() ? nullptr : it->second;
+  std::optional<window_class> c = find_class(class_name);
+  return c ? c->proc : nullptr;
+}
+
+std::optional<host::rgb> class_background(const char* class_name) {
+  std::optional<window_class> c = find_class(class_name);
+  const uintptr_t brush = c ? reinterpret_cast<uintptr_t>(c->background) : 0;
+  if (brush < 1 || brush > std::size(system_colours)) return std::nullopt;
+  return system_colours[brush - 1];
+}
+
+void erase_background(HWND hwnd) {
+  std::optional<window_info> w = find_window(hwnd);
+  if (!w || w->parent || !w->display) return;
+  std::optional<host::rgb> colour = class_background(w->class_name.c_str());
+  const host::display_desc d = host::display_get(w->display);
+  if (!colour || d.format != host::pixel_format::xrgb32) return;
+  const uint32_t pixel = uint32_t(colour->r) << 16 | uint32_t(colour->g) << 8 | colour->b;
+  const std::vector<uint32_t> fill(size_t(d.width) * size_t(d.height), pixel);
+  host::display_present(w->display, fill.data(), d.width * 4);
 }
 
 }  // namespace detail

@@ -48,6 +48,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
     case WM_PAINT:
+      detail::erase_background(hwnd);
       detail::set_needs_paint(hwnd, false);
       return 0;
     case WM_QUERYNEWPALETTE:

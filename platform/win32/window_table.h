@@ -58,6 +58,12 @@ void forget_system_menu(HWND hwnd);
 
 // The window procedure of a registered class, null when unknown.
 WNDPROC class_proc(const char* class_name);
+// The colour a registered class's background brush paints when it names a
+// system colour (COLOR_* + 1); nothing for another brush, or none.
+std::optional<host::rgb> class_background(const char* class_name);
+// What the default procedure's WM_PAINT does first: a top-level window of
+// such a class gets its client area filled with that colour.
+void erase_background(HWND hwnd);
 
 // The application's activation, shared by host events and ShowWindow.
 void set_app_active(bool active);
@@ -67,7 +73,8 @@ void forget_focus(HWND hwnd);
 // The look of the child controls below a window's top-level window has
 // changed (controls_draw.cpp draws them again).
 void controls_changed(HWND hwnd);
-// The procedure of a system class ("BUTTON", "COMBOBOX"), null for others.
+// The procedure of a system class ("BUTTON", "COMBOBOX", "LISTBOX"), null for
+// others.
 WNDPROC system_class_proc(const char* class_name);
 // What a top-level window does with the dialog keys (Tab, Shift+Tab, Enter)
 // among its controls; true when it used the key.

@@ -226,6 +226,36 @@ TEST_F(WindowTest, PaintComesWhenTheQueueIsEmptyAndOnce) {
   EXPECT_EQ(count(WM_PAINT), 1);
 }
 
+TEST_F(WindowTest, APaintLeftToTheDefaultFillsTheClassBackground) {
+  struct brush_case {
+    const char* what;
+    HBRUSH brush;
+    uint32_t shown;   // at the client area's middle
+  } cases[] = {
+      {"inactive border (11 + 1)", reinterpret_cast<HBRUSH>(12), 0xC0C0C0},
+      {"window (5 + 1)", reinterpret_cast<HBRUSH>(6), 0xFFFFFF},
+      {"a stock brush paints nothing", static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), 0},
+      {"no brush", nullptr, 0},
+  };
+  for (const brush_case& c : cases) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = record_proc;
+    wc.lpszClassName = "BrushedWindow";
+    wc.hbrBackground = c.brush;
+    ASSERT_NE(RegisterClass(&wc), 0) << c.what;
+    HWND w = CreateWindowEx(0, "BrushedWindow", "brushed", windowed, 0, 0, 70, 70, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(w, SW_SHOW);
+    UpdateWindow(w);
+    std::vector<uint32_t> px = host::headless::frame_rgb(window_display(w));
+    RECT client{};
+    GetClientRect(w, &client);
+    ASSERT_EQ(px.size(), size_t(client.right) * size_t(client.bottom)) << c.what;
+    EXPECT_EQ(px[px.size() / 2] & 0xFFFFFF, c.shown) << c.what;
+    DestroyWindow(w);
+    UnregisterClass("BrushedWindow", nullptr);
+  }
+}
+
 TEST_F(WindowTest, QuitComesAfterPostedMessages) {
   HWND w = make_window(windowed, 0, 0, 64, 48);
   PostMessage(w, WM_USER, 0, 0);
