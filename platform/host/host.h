@@ -157,6 +157,7 @@ enum class event_type {
   controller_removed,  // controller
   controller_axis,     // controller, axis, value (-32768..32767)
   controller_button,   // controller, button, value (1 down, 0 up)
+  mouse_wheel,  // x, y (client), value: notches, positive away from the user
 };
 
 struct event {

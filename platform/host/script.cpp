@@ -110,6 +110,7 @@ class line_parser {
     else if (verb == "type") ok = type();
     else if (verb == "move") ok = mouse(false);
     else if (verb == "click") ok = mouse(true);
+    else if (verb == "wheel") ok = wheel();
     else if (verb == "close") ok = close();
     else if (verb == "answer") ok = answer();
     else if (verb == "shot") ok = shot();
@@ -260,6 +261,23 @@ class line_parser {
     return true;
   }
 
+  // The pointer moved to the point, then the wheel turned by the notches.
+  bool wheel() {
+    const char* form = "wheel \"TITLE\" X Y NOTCHES (positive away from you)";
+    if (!count(4, 4, form) || !quoted(1, "the title")) return false;
+    std::optional<int> x = coordinate(t_[2].text), y = coordinate(t_[3].text), n = coordinate(t_[4].text);
+    if (!x || !y || !n || *n == 0) return fail(std::string("expected: ") + form);
+    script_step s = step(script_op::mouse_move);
+    s.title = t_[1].text;
+    s.x = *x;
+    s.y = *y;
+    add(s);
+    s.op = script_op::mouse_wheel;
+    s.notches = *n;
+    add(s);
+    return true;
+  }
+
   bool close() {
     if (!count(1, 1, "close \"TITLE\"") || !quoted(1, "the title")) return false;
     script_step s = step(script_op::close);
@@ -304,7 +322,8 @@ bool names_window(script_op op) {
     case script_op::mouse_down:
     case script_op::mouse_up:
     case script_op::close:
-    case script_op::shot: return true;
+    case script_op::shot:
+    case script_op::mouse_wheel: return true;
     default: return false;
   }
 }
@@ -317,6 +336,7 @@ event_type event_of(script_op op) {
     case script_op::mouse_move: return event_type::mouse_move;
     case script_op::mouse_down: return event_type::mouse_down;
     case script_op::mouse_up: return event_type::mouse_up;
+    case script_op::mouse_wheel: return event_type::mouse_wheel;
     default: return event_type::close;
   }
 }
@@ -339,6 +359,7 @@ void play(const script_step& s, uint64_t at, display_id display, const script_ho
   e.x = s.x;
   e.y = s.y;
   e.button = s.button;
+  e.value = s.notches;
   hooks.emit(e);
 }
 
@@ -400,7 +421,7 @@ bool script_overdue(const script_run& run, uint64_t now) {
 
 std::string script_step_text(const script_step& s) {
   static const char* const names[] = {"wait", "window", "key-down", "key-up", "text", "mouse-move",
-                                      "mouse-down", "mouse-up", "close", "answer", "shot"};
+                                      "mouse-down", "mouse-up", "close", "answer", "shot", "wheel"};
   char detail[64] = "";
   switch (s.op) {
     case script_op::wait: std::snprintf(detail, sizeof detail, " %llu us", (unsigned long long)s.us); break;
@@ -410,6 +431,7 @@ std::string script_step_text(const script_step& s) {
     case script_op::mouse_move:
     case script_op::mouse_down:
     case script_op::mouse_up: std::snprintf(detail, sizeof detail, " %d,%d button %d", s.x, s.y, s.button); break;
+    case script_op::mouse_wheel: std::snprintf(detail, sizeof detail, " %d,%d notches %d", s.x, s.y, s.notches); break;
     default: break;
   }
   std::string text = "line " + std::to_string(s.line) + ": " + names[int(s.op)] + detail;

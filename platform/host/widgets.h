@@ -25,6 +25,7 @@ enum class widget_mark : uint8_t {
   tick,         // a check box's tick
   drop_arrow,   // a small arrow pointing down
   focus,        // a dotted outline
+  up_arrow,     // a small arrow pointing up
 };
 
 struct widget {
@@ -39,13 +40,25 @@ struct widget {
 // Height in pixels of the texts the back end draws (the line box).
 constexpr int widget_text_height = 13;
 
+// What a list control holds: all its lines, of which its look shows only
+// those scrolled into view (from `top`).
+struct widget_list {
+  rect area{};                  // the control, in client coordinates
+  std::vector<std::string> lines;
+  int top = 0;                  // the first line shown
+};
+
 // Replaces what is drawn over the display, in the order given (later ones
 // on top). SDL shows it at once and with every later present.
 void display_set_widgets(display_id id, const std::vector<widget>& widgets);
+// Replaces the lists over the display, given with every change of the look.
+// Only the headless back end keeps them, for the tests and the capture.
+void display_set_lists(display_id id, const std::vector<widget_list>& lists);
 
 namespace headless {
 // What was last given for a display (empty when nothing or when closed).
 std::vector<widget> widgets(display_id id);
+std::vector<widget_list> lists(display_id id);
 }  // namespace headless
 
 namespace sdl {
@@ -54,6 +67,7 @@ void display_set_widgets(display_id id, const std::vector<widget>& widgets);
 
 namespace headless {
 void display_set_widgets(display_id id, const std::vector<widget>& widgets);
+void display_set_lists(display_id id, const std::vector<widget_list>& lists);
 }  // namespace headless
 
 }  // namespace host

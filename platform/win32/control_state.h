@@ -3,6 +3,7 @@
 // (controls_focus.cpp). Not for use outside platform/win32.
 #pragma once
 
+#include "platform/host/host.h"
 #include "platform/win32/controls.h"
 
 #include <optional>
@@ -11,7 +12,7 @@
 
 namespace win32::detail {
 
-enum class control_kind { button, combo };
+enum class control_kind { button, combo, list };
 
 struct control_state {
   control_kind kind = control_kind::button;
@@ -19,14 +20,27 @@ struct control_state {
   // buttons
   WPARAM check = BST_UNCHECKED;
   bool pressed = false;        // drawn pushed in: the mouse or Space holds it
-  // drop-down lists
+  // drop-down lists and list boxes
   std::vector<std::string> items;
-  int selected = -1;           // CB_ERR: none
+  int selected = -1;           // CB_ERR / LB_ERR: none
+  int top = 0;                 // the first line the list shows
+  // drop-down lists
   bool dropped = false;        // the list is open
   int hot = -1;                // the line the list marks
-  int top = 0;                 // the first line the list shows
   int list_height = 0;         // room for the open list below the field
+  // list boxes
+  int thumb_grip = -1;         // where the mouse holds the scroll thumb; -1 not held
 };
+
+// Where the parts of a list box lie in its client area.
+struct list_layout {
+  host::rect lines{};          // the lines' area
+  int rows = 1;                // the whole lines it shows
+  bool bar = false;            // the scroll bar shows
+  host::rect up{}, track{}, thumb{}, down{};
+  int last_top = 0;            // the furthest it scrolls
+};
+list_layout layout_list(const control_state& c, DWORD style, int width, int height);
 
 // A snapshot of a control; nothing for other windows.
 std::optional<control_state> find_control(HWND hwnd);

@@ -1,5 +1,5 @@
-// The behaviour of the "BUTTON" and "COMBOBOX" controls: their messages,
-// mouse and keys. What they look like is controls_draw.cpp.
+// The behaviour of the "BUTTON", "COMBOBOX" and "LISTBOX" controls: their
+// messages, mouse and keys. What they look like is controls_draw.cpp.
 #include "platform/win32/control_state.h"
 #include "platform/win32/keystate.h"
 #include "platform/win32/window_table.h"
@@ -12,8 +12,8 @@
 namespace win32::detail {
 namespace {
 
-constexpr WPARAM vk_tab = 0x09, vk_return = 0x0D, vk_escape = 0x1B, vk_space = 0x20, vk_up = 0x26,
-                 vk_down = 0x28, vk_f4 = 0x73;
+constexpr WPARAM vk_tab = 0x09, vk_return = 0x0D, vk_escape = 0x1B, vk_space = 0x20, vk_prior = 0x21,
+                 vk_next = 0x22, vk_end = 0x23, vk_home = 0x24, vk_up = 0x26, vk_down = 0x28, vk_f4 = 0x73;
 
 struct control_table {
   std::mutex lock;
@@ -338,7 +338,158 @@ LRESULT combo_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
+// ------------------------------------------------------------ list boxes
+
+bool within(const host::rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+
+// Runs f on the list box's state and its layout under the lock, then draws
+// it again.
+template <typename F>
+void change_list(HWND hwnd, F&& f) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  const DWORD style = style_of(hwnd);
+  with_control(hwnd, [&](control_state& c) { f(c, layout_list(c, style, r.right, r.bottom)); });
+  controls_changed(hwnd);
+}
+
+void scroll_to(control_state& c, const list_layout& l, int top) { c.top = std::clamp(top, 0, l.last_top); }
+
+// The chosen line moved (clamped to the lines), scrolled into view.
+void choose(control_state& c, const list_layout& l, int line) {
+  if (c.items.empty()) return;
+  c.selected = std::clamp(line, 0, int(c.items.size()) - 1);
+  if (c.selected < c.top) scroll_to(c, l, c.selected);
+  if (c.selected >= c.top + l.rows) scroll_to(c, l, c.selected - l.rows + 1);
+}
+
+// A press at a client point: on the scroll bar it scrolls (or takes hold of
+// the thumb: true), on a line it chooses that line.
+bool list_press(control_state& c, const list_layout& l, int x, int y) {
+  if (l.bar && within(l.up, x, y)) scroll_to(c, l, c.top - 1);
+  else if (l.bar && within(l.down, x, y)) scroll_to(c, l, c.top + 1);
+  else if (l.bar && within(l.thumb, x, y)) c.thumb_grip = y - l.thumb.y;
+  else if (l.bar && within(l.track, x, y)) scroll_to(c, l, c.top + (y < l.thumb.y ? -l.rows : l.rows));
+  else if (within(l.lines, x, y) && (y - l.lines.y) / list_item_height < l.rows) {
+    const int line = c.top + (y - l.lines.y) / list_item_height;
+    if (line < int(c.items.size())) c.selected = line;
+  }
+  return c.thumb_grip >= 0;
+}
+
+// The held thumb follows the mouse: its place along the track is the place
+// of the first line shown among all.
+void drag_thumb(control_state& c, const list_layout& l, int y) {
+  const int travel = l.track.h - l.thumb.h;
+  if (c.thumb_grip < 0 || travel <= 0) return;
+  const int at = y - c.thumb_grip - l.track.y;
+  scroll_to(c, l, (at * l.last_top + travel / 2) / travel);
+}
+
+bool list_key(control_state& c, const list_layout& l, WPARAM vk) {
+  const int from = c.selected < 0 ? c.top : c.selected, page = std::max(l.rows - 1, 1);
+  switch (vk) {
+    case vk_up: choose(c, l, c.selected < 0 ? from : from - 1); return true;
+    case vk_down: choose(c, l, c.selected < 0 ? from : from + 1); return true;
+    case vk_prior: choose(c, l, from - page); return true;
+    case vk_next: choose(c, l, from + page); return true;
+    case vk_home: choose(c, l, 0); return true;
+    case vk_end: choose(c, l, int(c.items.size()) - 1); return true;
+    default: return false;
+  }
+}
+
+LRESULT list_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (msg == WM_CREATE) {
+    create(hwnd, control_kind::list, reinterpret_cast<const CREATESTRUCT*>(lp));
+    return 0;
+  }
+  if (common_message(hwnd, msg, result)) return result;
+  switch (msg) {
+    case LB_ADDSTRING: {
+      LRESULT index = LB_ERR;
+      change_list(hwnd, [&](control_state& c, const list_layout&) {
+        c.items.emplace_back(lp ? reinterpret_cast<const char*>(lp) : "");
+        index = LRESULT(c.items.size()) - 1;
+      });
+      return index;
+    }
+    case LB_RESETCONTENT:
+      change_list(hwnd, [](control_state& c, const list_layout&) {
+        c.items.clear();
+        c.selected = -1;
+        c.top = 0;
+        c.thumb_grip = -1;
+      });
+      return 0;
+    case LB_GETCURSEL:
+    case LB_GETCOUNT:
+    case LB_GETTOPINDEX: {
+      LRESULT answer = LB_ERR;
+      with_control(hwnd, [&](control_state& c) {
+        answer = msg == LB_GETCURSEL ? c.selected : msg == LB_GETCOUNT ? LRESULT(c.items.size()) : c.top;
+      });
+      return answer;
+    }
+    case WM_LBUTTONDOWN: {
+      SetFocus(hwnd);
+      bool held = false;
+      change_list(hwnd, [&](control_state& c, const list_layout& l) {
+        held = list_press(c, l, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      });
+      if (held) SetCapture(hwnd);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (GetCapture() == hwnd)
+        change_list(hwnd, [&](control_state& c, const list_layout& l) { drag_thumb(c, l, GET_Y_LPARAM(lp)); });
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_KILLFOCUS:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      with_control(hwnd, [](control_state& c) { c.thumb_grip = -1; });
+      return 0;
+    case WM_MOUSEWHEEL:
+      change_list(hwnd, [&](control_state& c, const list_layout& l) {
+        scroll_to(c, l, c.top - GET_WHEEL_DELTA_WPARAM(wp) * list_wheel_lines / WHEEL_DELTA);
+      });
+      return 0;
+    case WM_KEYDOWN: {
+      bool used = false;
+      change_list(hwnd, [&](control_state& c, const list_layout& l) { used = list_key(c, l, wp); });
+      if (used) return 0;
+      break;
+    }
+    default:
+      break;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
 }  // namespace
+
+list_layout layout_list(const control_state& c, DWORD style, int width, int height) {
+  list_layout l;
+  const int border = (style & WS_BORDER) ? 1 : 0;
+  const host::rect inner{border, border, std::max(width - 2 * border, 0), std::max(height - 2 * border, 0)};
+  const int count = int(c.items.size());
+  l.rows = std::max(inner.h / list_item_height, 1);
+  l.last_top = std::max(count - l.rows, 0);
+  l.bar = (style & WS_VSCROLL) && count > l.rows && inner.w > scroll_bar_width;
+  l.lines = inner;
+  if (!l.bar) return l;
+  l.lines.w -= scroll_bar_width;
+  const int x = inner.x + inner.w - scroll_bar_width, arrow = std::min(scroll_bar_width, inner.h / 2);
+  l.up = {x, inner.y, scroll_bar_width, arrow};
+  l.down = {x, inner.y + inner.h - arrow, scroll_bar_width, arrow};
+  l.track = {x, inner.y + arrow, scroll_bar_width, inner.h - 2 * arrow};
+  // The thumb is as long against the track as the rows are against all lines.
+  const int length = std::min(std::max(l.track.h * l.rows / count, scroll_thumb_min), l.track.h);
+  const int at = (l.track.h - length) * std::clamp(c.top, 0, l.last_top) / l.last_top;
+  l.thumb = {x, l.track.y + at, scroll_bar_width, length};
+  return l;
+}
 
 std::optional<control_state> find_control(HWND hwnd) {
   std::optional<control_state> out;
@@ -381,6 +532,7 @@ WNDPROC system_class_proc(const char* class_name) {
   if (!class_name) return nullptr;
   if (strcasecmp(class_name, "BUTTON") == 0) return button_proc;
   if (strcasecmp(class_name, "COMBOBOX") == 0) return combo_proc;
+  if (strcasecmp(class_name, "LISTBOX") == 0) return list_proc;
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The system's child controls that the programs create by class name:
 // "BUTTON" (push buttons, the default push button, check boxes, radio
-// buttons, group boxes) and "COMBOBOX" (the drop-down list). They take the
+// buttons, group boxes), "COMBOBOX" (the drop-down list) and "LISTBOX" (a
+// list of lines in the order added, with a vertical scroll bar). They take the
 // mouse through the windows' hit testing and the keys through the focus;
 // Tab and Shift+Tab move the focus over the WS_TABSTOP controls of a
 // top-level window, Enter presses its default button, and WS_DISABLED
@@ -34,6 +35,19 @@ constexpr UINT CB_GETCURSEL = 0x0147;
 constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr LRESULT CB_ERR = -1;
 
+// List boxes: lines in the order added (LBS_SORT is not kept); WS_BORDER
+// frames them and WS_VSCROLL gives a scroll bar when there are more lines
+// than it shows. A click chooses a line; Up, Down, Page Up, Page Down, Home
+// and End move the choice, scrolling to keep it in view; the scroll bar's
+// arrows scroll a line, its track a page, its thumb follows the mouse, and
+// the wheel scrolls three lines a notch.
+constexpr UINT LB_ADDSTRING = 0x0180;     // lParam the text; answers its index
+constexpr UINT LB_RESETCONTENT = 0x0184;  // no lines, none chosen, scrolled to the top
+constexpr UINT LB_GETCURSEL = 0x0188;     // the chosen line, LB_ERR for none
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;   // the first line shown
+constexpr LRESULT LB_ERR = -1;
+
 // WM_COMMAND from a button: wParam MAKEWPARAM(id, BN_CLICKED), lParam the
 // button's handle, sent to its parent.
 constexpr WORD BN_CLICKED = 0;
@@ -42,5 +56,10 @@ constexpr WORD BN_CLICKED = 0;
 // height given at creation is that of the open list) and its lines.
 constexpr int combo_field_height = 20;
 constexpr int combo_item_height = 16;
+// A list box's lines and its scroll bar (the bar's arrows are squares).
+constexpr int list_item_height = 16;
+constexpr int scroll_bar_width = 16;
+constexpr int scroll_thumb_min = 8;
+constexpr int list_wheel_lines = 3;
 
 }  // namespace win32

@@ -5,6 +5,7 @@
 #include "platform/win32/control_state.h"
 #include "platform/win32/window_table.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -13,7 +14,8 @@ namespace {
 
 // The system colours of the controls.
 constexpr host::rgb face{192, 192, 192}, light{255, 255, 255}, shadow{128, 128, 128}, dark{0, 0, 0},
-    paper{255, 255, 255}, ink{0, 0, 0}, selection{0, 0, 128}, selected_ink{255, 255, 255};
+    paper{255, 255, 255}, ink{0, 0, 0}, selection{0, 0, 128}, selected_ink{255, 255, 255},
+    track{224, 224, 224};
 
 constexpr int check_size = 13;   // the square of a check box, the circle of a radio button
 constexpr int mark_gap = 4;      // between it and the text
@@ -142,12 +144,59 @@ void open_list(painter& p, rect r, const control_state& c) {
   }
 }
 
+// A raised square button of the scroll bar with its arrow.
+void scroll_arrow(painter& p, rect r, host::widget_mark arrow, bool enabled) {
+  p.box(r, face);
+  p.bevel(r, true);
+  p.mark(r, arrow, enabled ? ink : shadow);
+}
+
+rect shifted(rect r, rect by) { return rect{r.x + by.x, r.y + by.y, r.w, r.h}; }
+
+// The lines from the first one shown, the chosen one marked, and the scroll
+// bar beside them when they do not all fit.
+void list_box(painter& p, rect r, const window_info& w, const control_state& c, bool enabled, bool focused) {
+  const list_layout l = layout_list(c, w.style, r.w, r.h);
+  p.box(r, paper);
+  if (w.style & WS_BORDER) p.frame(r, dark);
+  const rect lines = shifted(l.lines, r);
+  for (int i = 0; i < l.rows && c.top + i < int(c.items.size()); ++i) {
+    const int line = c.top + i;
+    const rect row{lines.x, lines.y + i * list_item_height, lines.w, list_item_height};
+    const bool chosen = line == c.selected;
+    if (chosen) p.box(row, selection);
+    const rect text{row.x + 2, row.y, row.w - 2, row.h};
+    if (chosen) p.text(text, c.items[size_t(line)], selected_ink, false);
+    else p.label(text, c.items[size_t(line)], enabled, false);
+  }
+  // The focus is on the chosen line, or on the first before any is chosen,
+  // and shows while that line does.
+  const int caret = std::max(c.selected, 0) - c.top;
+  if (focused && caret >= 0 && caret < l.rows)
+    p.mark(rect{lines.x, lines.y + caret * list_item_height, lines.w, list_item_height}, host::widget_mark::focus,
+           c.selected >= 0 ? selected_ink : ink);
+  if (!l.bar) return;
+  p.box(shifted(l.track, r), track);
+  scroll_arrow(p, shifted(l.up, r), host::widget_mark::up_arrow, enabled);
+  scroll_arrow(p, shifted(l.down, r), host::widget_mark::drop_arrow, enabled);
+  p.box(shifted(l.thumb, r), face);
+  p.bevel(shifted(l.thumb, r), true);
+}
+
 struct overlay {
   rect area;
   control_state state;
 };
 
-void draw_below(painter& p, HWND parent, POINT origin, std::vector<overlay>& overlays) {
+// What the controls below `parent` look like, and what its lists hold.
+struct look {
+  painter p;
+  std::vector<overlay> overlays;
+  std::vector<host::widget_list> lists;
+};
+
+void draw_below(look& out, HWND parent, POINT origin) {
+  painter& p = out.p;
   for (HWND child : children_of(parent)) {
     std::optional<window_info> w = find_window(child);
     if (!w || !w->visible) continue;
@@ -155,9 +204,12 @@ void draw_below(painter& p, HWND parent, POINT origin, std::vector<overlay>& ove
       const rect r{w->rect.left - origin.x, w->rect.top - origin.y, w->rect.right - w->rect.left,
                    w->rect.bottom - w->rect.top};
       const bool enabled = !(w->style & WS_DISABLED), focused = GetFocus() == child;
-      if (c->kind == control_kind::combo) {
+      if (c->kind == control_kind::list) {
+        list_box(p, r, *w, *c, enabled, focused);
+        out.lists.push_back(host::widget_list{r, c->items, c->top});
+      } else if (c->kind == control_kind::combo) {
         combo_box(p, r, *c, enabled, focused);
-        if (c->dropped) overlays.push_back({r, *c});
+        if (c->dropped) out.overlays.push_back({r, *c});
       } else if (button_type(w->style) == BS_GROUPBOX) {
         group_box(p, r);
       } else if (is_push_button(w->style)) {
@@ -166,7 +218,7 @@ void draw_below(painter& p, HWND parent, POINT origin, std::vector<overlay>& ove
         check_button(p, r, *w, *c, enabled, focused);
       }
     }
-    draw_below(p, child, origin, overlays);
+    draw_below(out, child, origin);
   }
 }
 
@@ -180,20 +232,20 @@ void controls_changed(HWND hwnd) {
   HWND root = root_of(hwnd);
   std::optional<window_info> top = find_window(root);
   if (!top || top->destroying || !top->display) return;
-  painter p;
-  std::vector<overlay> overlays;
+  look l;
   POINT origin{0, 0};
   ClientToScreen(root, &origin);
-  draw_below(p, root, origin, overlays);
-  for (const overlay& o : overlays) open_list(p, o.area, o.state);
+  draw_below(l, root, origin);
+  for (const overlay& o : l.overlays) open_list(l.p, o.area, o.state);
   {
     std::lock_guard g(drawn_lock);
     bool had = drawn.count(root) != 0;
-    if (p.out.empty() && !had) return;
-    if (p.out.empty()) drawn.erase(root);
+    if (l.p.out.empty() && !had) return;
+    if (l.p.out.empty()) drawn.erase(root);
     else drawn.insert(root);
   }
-  host::display_set_widgets(top->display, p.out);
+  host::display_set_widgets(top->display, l.p.out);
+  host::display_set_lists(top->display, l.lists);
 }
 
 }  // namespace win32::detail

@@ -43,6 +43,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         open_system_menu(hwnd, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      if (HWND parent = GetParent(hwnd)) return SendMessage(parent, msg, wparam, lparam);
+      return 0;
     case WM_NCHITTEST:
       return HTCLIENT;
     case WM_MOUSEACTIVATE:

@@ -2,6 +2,7 @@
 #include "platform/win32/keystate.h"
 #include "platform/win32/window_table.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -158,6 +159,20 @@ void deliver_mouse(HWND target, const host::event& e) {
               MAKELPARAM(screen.x, screen.y));
 }
 
+// The wheel turns over the window under the pointer (or the one holding the
+// capture); what it does not use, DefWindowProc hands to the parent.
+void deliver_wheel(HWND target, const host::event& e) {
+  if (!target) return;
+  POINT screen{e.x, e.y};
+  ClientToScreen(target, &screen);
+  last_cursor = screen;
+  HWND to = GetCapture();
+  if (!to) to = child_at(target, screen);
+  if (!to) to = target;
+  const int turn = std::clamp(e.value, -INT16_MAX / WHEEL_DELTA, INT16_MAX / WHEEL_DELTA) * WHEEL_DELTA;
+  post_here(to, WM_MOUSEWHEEL, MAKEWPARAM(int(mouse_keys()), turn), MAKELPARAM(screen.x, screen.y));
+}
+
 void deliver_move(HWND target, const host::event& e) {
   if (!target) return;
   POINT origin{0, 0};
@@ -210,6 +225,9 @@ void deliver(const host::event& e) {
     case host::event_type::mouse_down:
     case host::event_type::mouse_up:
       deliver_mouse(target, e);
+      break;
+    case host::event_type::mouse_wheel:
+      deliver_wheel(target, e);
       break;
     default:
       break;   // controllers are read by the joystick stand-in

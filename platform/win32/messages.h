@@ -54,6 +54,10 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+// wParam: the key state bits low, the turn high (WHEEL_DELTA a notch,
+// positive away from the user); lParam: the pointer's screen point.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr int WHEEL_DELTA = 120;
 
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
@@ -100,6 +104,7 @@ constexpr LPARAM MAKELPARAM(int lo, int hi) {
       (static_cast<uint32_t>(static_cast<uint16_t>(lo))) |
       (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
 }
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return static_cast<int16_t>(HIWORD(wp)); }
 // Signed coordinates packed by MAKELPARAM.
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lp))); }

@@ -112,8 +112,8 @@ constexpr int frame_caption = 19;   // the caption bar
 // top-level window with a non-empty client area opens its host display,
 // hidden until shown. A child (WS_CHILD) lies at x, y of its parent's client
 // area, moves with it and is drawn in its top-level window's display; the
-// system classes "BUTTON" and "COMBOBOX" are there without registering
-// (platform/win32/controls.h). Returns null when the class is unknown or
+// system classes "BUTTON", "COMBOBOX" and "LISTBOX" are there without
+// registering (platform/win32/controls.h). Returns null when the class is unknown or
 // the display cannot open (tests: the fault point "user.CreateWindowEx"
 // refuses a top-level window).
 HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style,

@@ -31,6 +31,7 @@ enum class script_op {
   close,       // title
   answer,      // answer: queued for the next message box
   shot,        // title, name: the display's frame into the capture
+  mouse_wheel, // title, x, y, notches
 };
 
 struct script_step {
@@ -42,6 +43,7 @@ struct script_step {
   std::string title;
   std::string name;
   int x = 0, y = 0, button = 1;
+  int notches = 0;       // mouse_wheel: positive away from the user
   box_answer answer = box_answer::ok;
 };
 

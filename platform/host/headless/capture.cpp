@@ -16,6 +16,7 @@ struct capture_state {
   std::mutex m;
   bool finished = false;
   int audio_openings = 0;
+  int boxes = 0;
 };
 
 capture_state& cap() {
@@ -44,7 +45,7 @@ void put_frame(const std::string& name, const display& d) {
 // being a text (escaped, "|" before it when centred) or a mark's name.
 void put_widgets(const std::string& name, const display& d) {
   static const char* const kinds[] = {"box", "frame", "text", "mark"};
-  static const char* const marks[] = {"radio", "radio_dot", "tick", "drop_arrow", "focus"};
+  static const char* const marks[] = {"radio", "radio_dot", "tick", "drop_arrow", "focus", "up_arrow"};
   std::string all;
   for (const widget& w : d.widgets) {
     char head[96];
@@ -58,9 +59,29 @@ void put_widgets(const std::string& name, const display& d) {
   capture_put(name, all.data(), all.size(), true);
 }
 
+// Each list: "list <x> <y> <w> <h> <top> <count>", then its lines, escaped.
+void put_lists(const std::string& name, const std::vector<widget_list>& lists) {
+  std::string all;
+  for (const widget_list& l : lists) {
+    char head[96];
+    std::snprintf(head, sizeof head, "list %d %d %d %d %d %zu\n", l.area.x, l.area.y, l.area.w, l.area.h, l.top,
+                  l.lines.size());
+    all += head;
+    for (const std::string& line : l.lines) all += capture_escape(line) + "\n";
+  }
+  capture_put(name, all.data(), all.size(), true);
+}
+
+// What a frame shows besides its pixels: the widgets over it and what its
+// lists hold, beside "<stem>.ppm".
+void put_controls(const std::string& stem, const display& d) {
+  if (!d.widgets.empty()) put_widgets(stem + ".widgets", d);
+  if (!d.lists.empty()) put_lists(stem + ".lists", d.lists);
+}
+
 void display_record(display_id id, const display& d) {
   put_frame("display-" + std::to_string(id) + ".ppm", d);
-  if (!d.widgets.empty()) put_widgets("display-" + std::to_string(id) + ".widgets", d);
+  put_controls("display-" + std::to_string(id), d);
   capture_line("displays.txt", std::to_string(id) + "\t" + std::to_string(d.desc.width) + "x" +
                                    std::to_string(d.desc.height) + "\t" + (d.desc.fullscreen ? "1" : "0") + "\t" +
                                    capture_escape(d.desc.title));
@@ -75,8 +96,15 @@ void audio_record(const audio_device& a, int opening) {
 
 bool capturing() { return host::detail::capture_on(); }
 
-void capture_box(uint64_t at_us, const message_box_desc& box, box_answer answer) {
+void capture_box(uint64_t at_us, const message_box_desc& box, box_answer answer,
+                 const std::vector<widget_list>& owner_lists) {
+  int number = 0;
+  {
+    std::lock_guard lock(cap().m);
+    number = ++cap().boxes;
+  }
   capture_line("boxes.txt", capture_escape(box.title) + "\t" + capture_escape(box.text) + "\t" + answer_name(answer));
+  if (!owner_lists.empty()) put_lists("box-" + std::to_string(number) + ".lists", owner_lists);
   capture_log(at_us, "box", box.title + ": " + box.text);
 }
 
@@ -93,7 +121,7 @@ void capture_display_closed(display_id id, const display& d) {
 
 void capture_shot(const display& d, const std::string& name) {
   put_frame(name + ".ppm", d);
-  if (!d.widgets.empty()) put_widgets(name + ".widgets", d);
+  put_controls(name, d);
 }
 
 void capture_audio_closed(const audio_device& a) {

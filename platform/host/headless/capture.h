@@ -9,8 +9,11 @@
 //   display-N.ppm    the last frame of display N, through its palette
 //   display-N.widgets  what was drawn over it then (widgets.h), one a line:
 //                    "<kind> <x> <y> <w> <h> <rrggbb> <text or mark>"
+//   display-N.lists  what its list controls held then, each as a line
+//                    "list <x> <y> <w> <h> <top> <count>" and its lines
 //   <name>.ppm       a frame the script asked for with `shot` (and
-//                    <name>.widgets)
+//                    <name>.widgets, <name>.lists)
+//   box-N.lists      the lists of the N-th box's owner as the box showed
 //   audio-N.wav      the sound of the N-th opening of the audio device
 //   programs.txt     every program start asked for: "<program>\t<show>\t<arg>..."
 //
@@ -30,7 +33,8 @@ using host::detail::capture_escape;
 using host::detail::capture_log;
 
 bool capturing();
-void capture_box(uint64_t at_us, const message_box_desc& box, box_answer answer);
+void capture_box(uint64_t at_us, const message_box_desc& box, box_answer answer,
+                 const std::vector<widget_list>& owner_lists);
 void capture_present(display_id id, uint64_t hash);
 void capture_display_closed(display_id id, const display& d);
 void capture_shot(const display& d, const std::string& name);

@@ -1,6 +1,7 @@
 // Headless boxes and menus: recorded for the test, answered from its queue.
 #include "platform/host/dialog.h"
 #include "platform/host/headless/capture.h"
+#include "platform/host/widgets.h"
 
 #include <deque>
 #include <mutex>
@@ -37,7 +38,7 @@ box_answer message_box(const message_box_desc& desc) {
       l.box_answers.pop_front();
     }
   }
-  if (detail::capturing()) detail::capture_box(now, desc, a);
+  if (detail::capturing()) detail::capture_box(now, desc, a, lists(desc.owner));
   return a;
 }
 

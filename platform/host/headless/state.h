@@ -25,6 +25,7 @@ struct display {
   std::vector<uint64_t> hashes;
   bool minimized = false;   // until shown again
   std::vector<widget> widgets;   // drawn over the frame (by SDL; kept here)
+  std::vector<widget_list> lists;   // what the list controls over it hold
 };
 
 struct audio_device {

@@ -182,6 +182,15 @@ void on_mouse_motion(const SDL_MouseMotionEvent& m) {
   push(e, m.windowID);
 }
 
+void on_mouse_wheel(const SDL_MouseWheelEvent& m) {
+  event e;
+  e.type = event_type::mouse_wheel;
+  e.value = m.direction == SDL_MOUSEWHEEL_FLIPPED ? -m.y : m.y;
+  e.x = m.mouseX;
+  e.y = m.mouseY;
+  if (e.value) push(e, m.windowID);
+}
+
 }  // namespace
 
 void pump() {
@@ -196,6 +205,7 @@ void pump() {
       case SDL_MOUSEMOTION: on_mouse_motion(e.motion); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: on_mouse_button(e.button); break;
+      case SDL_MOUSEWHEEL: on_mouse_wheel(e.wheel); break;
       case SDL_CONTROLLERDEVICEADDED: on_pad_added(e.cdevice.which); break;
       case SDL_CONTROLLERDEVICEREMOVED: on_pad_removed(e.cdevice.which); break;
       case SDL_CONTROLLERAXISMOTION: on_pad_axis(e.caxis); break;

@@ -56,6 +56,18 @@ bool push_mouse(display_id id, event_type type, int x, int y) {
   return SDL_PushEvent(&e) == 1;
 }
 
+bool push_wheel(display_id id, int x, int y, int notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = window_id(id);
+  e.wheel.y = notches;
+  e.wheel.preciseY = float(notches);
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  e.wheel.mouseX = x;
+  e.wheel.mouseY = y;
+  return SDL_PushEvent(&e) == 1;
+}
+
 bool push_text(display_id id, const std::string& utf8) {
   SDL_Event e{};
   if (utf8.size() >= sizeof e.text.text) return false;

@@ -20,6 +20,10 @@ bool push_key(display_id id, uint8_t vk, bool down);
 // of the display's window; false for another event type or a failed push.
 bool push_mouse(display_id id, event_type type, int x, int y);
 
+// Pushes a turn of the mouse wheel by `notches` (positive away from the
+// user) with the pointer at a client point of the display's window.
+bool push_wheel(display_id id, int x, int y, int notches);
+
 // Pushes typed text (UTF-8, up to 31 bytes) for the display's window.
 bool push_text(display_id id, const std::string& utf8);
 

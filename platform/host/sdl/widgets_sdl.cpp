@@ -51,10 +51,13 @@ void tick(SDL_Renderer* r, const rect& a) {
   }
 }
 
-void drop_arrow(SDL_Renderer* r, const rect& a) {
-  // Seven pixels wide, four rows high, centred.
+// Seven pixels wide, four rows high, centred, the point down or up.
+void arrow(SDL_Renderer* r, const rect& a, bool up) {
   const int left = a.x + (a.w - 7) / 2, top = a.y + (a.h - 4) / 2;
-  for (int row = 0; row < 4; ++row) SDL_RenderDrawLine(r, left + row, top + row, left + 6 - row, top + row);
+  for (int row = 0; row < 4; ++row) {
+    const int y = up ? top + 3 - row : top + row;
+    SDL_RenderDrawLine(r, left + row, y, left + 6 - row, y);
+  }
 }
 
 void focus(SDL_Renderer* r, const rect& a) {
@@ -122,7 +125,8 @@ void draw_widgets(window& w) {
           case widget_mark::radio: disc(r, it.area, true); break;
           case widget_mark::radio_dot: disc(r, it.area, false); break;
           case widget_mark::tick: tick(r, it.area); break;
-          case widget_mark::drop_arrow: drop_arrow(r, it.area); break;
+          case widget_mark::drop_arrow: arrow(r, it.area, false); break;
+          case widget_mark::up_arrow: arrow(r, it.area, true); break;
           case widget_mark::focus: focus(r, it.area); break;
         }
         break;

@@ -116,10 +116,26 @@ widgets read_widgets(const fs::path& path) {
   return out;
 }
 
+// "list <x> <y> <w> <h> <top> <count>", then that many lines.
+lists read_lists(const fs::path& path) {
+  lists out;
+  const std::vector<std::string> all = lines_of(path);
+  for (size_t i = 0; i < all.size(); ++i) {
+    list l;
+    size_t count = 0;
+    if (std::sscanf(all[i].c_str(), "list %d %d %d %d %d %zu", &l.x, &l.y, &l.w, &l.h, &l.top, &count) != 6) continue;
+    for (size_t n = 0; n < count && i + 1 < all.size(); ++n) l.lines.push_back(unescape(all[++i]));
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
 void read_capture(run_result& r) {
   for (const std::string& line : lines_of(r.capture / "boxes.txt")) {
     std::vector<std::string> f = fields(line);
-    if (f.size() == 3) r.boxes.push_back(box{unescape(f[0]), unescape(f[1]), f[2]});
+    if (f.size() != 3) continue;
+    const std::string number = std::to_string(r.boxes.size() + 1);
+    r.boxes.push_back(box{unescape(f[0]), unescape(f[1]), f[2], read_lists(r.capture / ("box-" + number + ".lists"))});
   }
   for (const std::string& line : lines_of(r.capture / "displays.txt")) {
     std::vector<std::string> f = fields(line);
@@ -133,6 +149,7 @@ void read_capture(run_result& r) {
     for (const std::string& h : lines_of(r.capture / (stem + ".hashes"))) d.hashes.push_back(std::stoull(h, nullptr, 16));
     d.last = read_ppm(r.capture / (stem + ".ppm"));
     d.controls = read_widgets(r.capture / (stem + ".widgets"));
+    d.lists = read_lists(r.capture / (stem + ".lists"));
     r.displays.push_back(std::move(d));
   }
   for (const std::string& line : lines_of(r.capture / "programs.txt")) {
@@ -216,6 +233,7 @@ std::vector<const display*> run_result::titled(const std::string& title) const {
 
 image run_result::shot(const std::string& name) const { return read_ppm(capture / (name + ".ppm")); }
 widgets run_result::shot_controls(const std::string& name) const { return read_widgets(capture / (name + ".widgets")); }
+lists run_result::shot_lists(const std::string& name) const { return read_lists(capture / (name + ".lists")); }
 
 fs::path copy_of_bin() {
   fs::path to = fresh_run_folder() / "bin";

@@ -33,8 +33,17 @@ struct image {
   bool empty() const { return rgb.empty(); }
 };
 
+// What a list control held (platform/host/widgets.h): all its lines.
+struct list {
+  int x = 0, y = 0, w = 0, h = 0;
+  int top = 0;                      // the first line shown
+  std::vector<std::string> lines;
+};
+using lists = std::vector<list>;
+
 struct box {
   std::string title, text, answer;
+  e2e::lists lists;   // what the lists of its owner window held as it showed
 };
 
 // One of the shapes the controls drew over a display (platform/host/widgets.h).
@@ -60,6 +69,7 @@ struct display {
   std::vector<uint64_t> hashes;  // one per present
   image last;                    // the last frame
   widgets controls;              // drawn over the last frame
+  e2e::lists lists;              // what its lists held then
 };
 
 struct run_result {
@@ -78,6 +88,7 @@ struct run_result {
   // when there is none.
   image shot(const std::string& name) const;
   widgets shot_controls(const std::string& name) const;
+  lists shot_lists(const std::string& name) const;
   // The bytes of audio-N.wav; empty when there is none.
   std::vector<uint8_t> audio(int opening) const;
   // What the test's failure messages show: exit, standard error, boxes, log.

@@ -34,6 +34,7 @@ std::string shape(const host::detail::script& s) {
       case script_op::close: out += "close(" + st.title + ")"; break;
       case script_op::answer: out += "answer" + std::to_string(int(st.answer)); break;
       case script_op::shot: out += "shot(" + st.title + "," + st.name + ")"; break;
+      case script_op::mouse_wheel: out += "wheel" + std::to_string(st.notches); break;
     }
   }
   return out;
@@ -58,6 +59,7 @@ TEST(ScriptTest, StatementsBecomeSteps) {
       {"close \"W\"", "close(W)"},
       {"answer no", "answer3"},
       {"shot \"W\" launcher-1", "shot(W,launcher-1)"},
+      {"wheel \"W\" 40 50 -2", "move40,50 wheel-2"},
       {"\n  # only comments\n\n", ""},
   };
   for (const statement_case& c : cases) EXPECT_EQ(shape(parsed(c.text)), c.steps) << c.text;
@@ -83,6 +85,8 @@ TEST(ScriptTest, FaultsAreReportedWithTheirLine) {
       {"click \"W\" 10 99999", "line 1: expected: click \"TITLE\" X Y [left|right|middle]"},
       {"click \"W\" 1 2 thumb", "line 1: 'thumb' is no button (left, right, middle)"},
       {"answer maybe", "line 1: 'maybe' is no answer (ok, cancel, yes, no)"},
+      {"wheel \"W\" 1 2 0", "line 1: expected: wheel \"TITLE\" X Y NOTCHES (positive away from you)"},
+      {"wheel \"W\" 1 2", "line 1: expected: wheel \"TITLE\" X Y NOTCHES (positive away from you)"},
       {"shot \"W\" ../escape", "line 1: a shot's name is letters, digits, '-' and '_'"},
       {"\"wait\" 1s", "line 1: a statement starts with its name"},
   };

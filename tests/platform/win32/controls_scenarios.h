@@ -20,11 +20,13 @@ constexpr uint8_t vk_tab = 0x09, vk_return = 0x0D, vk_shift = 0x10, vk_menu = 0x
                   vk_space = 0x20, vk_up = 0x26, vk_down = 0x28, vk_f4 = 0x73;
 
 // Events as the back end makes them: a mouse press and release at a client
-// point of the window's display, a key going down or up.
+// point of the window's display, a key going down or up, the wheel turned
+// over a point.
 struct input {
   virtual ~input() = default;
   virtual void mouse(host::display_id display, host::event_type type, int x, int y) = 0;
   virtual void key(host::display_id display, uint8_t vk, bool down) = 0;
+  virtual void wheel(host::display_id display, int x, int y, int notches) = 0;
 };
 
 // The commands the parent was sent.
@@ -87,6 +89,12 @@ class bench {
     pump();
     in_.key(d, vk, false);
     for (uint8_t m : held) in_.key(d, m, false);
+    pump();
+  }
+
+  // The wheel turned by `notches` (positive away from the user) over a point.
+  void wheel(int x, int y, int notches) {
+    in_.wheel(window_display(parent), x, y, notches);
     pump();
   }
 

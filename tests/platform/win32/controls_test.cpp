@@ -1,5 +1,6 @@
 // The child controls on the headless host.
 #include "controls_scenarios.h"
+#include "listbox_scenarios.h"
 #include "platform/host/headless.h"
 #include "platform/host/widgets.h"
 
@@ -21,6 +22,15 @@ struct headless_input : input {
     host::headless::script(host::now_us(), e);
   }
   void key(host::display_id, uint8_t vk, bool down) override { host::headless::script_key(host::now_us(), vk, down); }
+  void wheel(host::display_id display, int x, int y, int notches) override {
+    host::event e;
+    e.type = host::event_type::mouse_wheel;
+    e.display = display;
+    e.x = x;
+    e.y = y;
+    e.value = notches;
+    host::headless::script(host::now_us(), e);
+  }
 };
 
 class ControlsTest : public testing::Test {
@@ -51,6 +61,10 @@ TEST_F(ControlsTest, ListIsChosenFromByClicks) { list_is_chosen_from_by_clicks(i
 TEST_F(ControlsTest, ListIsChosenFromByKeys) { list_is_chosen_from_by_keys(in); }
 TEST_F(ControlsTest, RadioButtonsAndCheckBoxes) { radios_and_check_boxes(in); }
 TEST_F(ControlsTest, TabStopsEnterAndDisabledButtons) { buttons_tab_and_enter(in); }
+TEST_F(ControlsTest, ListBoxScrollsByTheBarAndTheWheel) { listbox_scenarios::scrolls_by_the_bar_and_the_wheel(in); }
+TEST_F(ControlsTest, ListBoxLinesAreChosenByClicksAndKeys) {
+  listbox_scenarios::lines_are_chosen_by_clicks_and_keys(in);
+}
 
 bool has_text(const std::vector<host::widget>& ws, const std::string& text, host::rect* at = nullptr) {
   auto it = std::find_if(ws.begin(), ws.end(),
@@ -117,6 +131,50 @@ TEST_F(ControlsTest, TheLookFollowsTheState) {
   EXPECT_FALSE(has_text(widgets(), "third")) << "a control destroyed is drawn no more";
   DestroyWindow(off);
   EXPECT_TRUE(widgets().empty());
+}
+
+TEST_F(ControlsTest, AListBoxShowsTheLinesFromItsTopAndKeepsThemAllForTheTests) {
+  using namespace listbox_scenarios;
+  bench b(in);
+  HWND list = filled_box(b);
+  host::display_id d = window_display(b.parent);
+  auto lists = [&] { return host::headless::lists(d); };
+  auto widgets = [&] { return host::headless::widgets(d); };
+  ASSERT_EQ(lists().size(), 1u);
+  EXPECT_EQ(lists()[0].area.x, box_x);
+  EXPECT_EQ(lists()[0].area.h, box_h);
+  EXPECT_EQ(lists()[0].lines.size(), size_t(box_lines)) << "all lines, not only those shown";
+  EXPECT_EQ(lists()[0].lines[24], "line 24");
+  host::rect first{};
+  ASSERT_TRUE(has_text(widgets(), "line 0", &first));
+  EXPECT_EQ(first.y, box_y + 1);
+  EXPECT_TRUE(has_text(widgets(), "line 9"));
+  EXPECT_FALSE(has_text(widgets(), "line 10")) << "ten rows show";
+  auto marks = [&](host::widget_mark m) {
+    const std::vector<host::widget> now = widgets();
+    return std::count_if(now.begin(), now.end(),
+                         [&](const host::widget& w) { return w.kind == host::widget_kind::mark && w.mark == m; });
+  };
+  EXPECT_EQ(marks(host::widget_mark::up_arrow), 1) << "the scroll bar";
+
+  b.wheel(100, 100, -2);
+  EXPECT_EQ(lists()[0].top, 2 * list_wheel_lines);
+  EXPECT_TRUE(has_text(widgets(), "line 15"));
+  EXPECT_FALSE(has_text(widgets(), "line 5"));
+  b.click(60, row_y(1));
+  int chosen_boxes = 0;
+  for (const host::widget& w : widgets())
+    chosen_boxes += w.kind == host::widget_kind::box && w.colour.b == 128 && w.colour.r == 0 &&
+                    w.area.y == box_y + 1 + list_item_height;
+  EXPECT_EQ(chosen_boxes, 1) << "the chosen line is marked";
+  EXPECT_EQ(marks(host::widget_mark::focus), 1);
+
+  bench::send(list, LB_RESETCONTENT);
+  bench::send(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("alone"));
+  EXPECT_EQ(lists()[0].lines, std::vector<std::string>{"alone"});
+  EXPECT_EQ(marks(host::widget_mark::up_arrow), 0) << "one line fits: no scroll bar";
+  DestroyWindow(list);
+  EXPECT_TRUE(lists().empty());
 }
 
 }  // namespace

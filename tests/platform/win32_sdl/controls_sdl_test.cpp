@@ -5,6 +5,7 @@
 #include "platform/host/sdl/test_hooks.h"
 #include "platform/win32/shell.h"
 #include "tests/platform/win32/controls_scenarios.h"
+#include "tests/platform/win32/listbox_scenarios.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -40,6 +41,9 @@ struct sdl_input : input {
   void key(host::display_id display, uint8_t vk, bool down) override {
     ASSERT_TRUE(host::sdl::push_key(display, vk, down));
   }
+  void wheel(host::display_id display, int x, int y, int notches) override {
+    ASSERT_TRUE(host::sdl::push_wheel(display, x, y, notches));
+  }
 };
 
 class ControlsSdlTest : public testing::Test {
@@ -51,6 +55,10 @@ TEST_F(ControlsSdlTest, ListIsChosenFromByClicks) { list_is_chosen_from_by_click
 TEST_F(ControlsSdlTest, ListIsChosenFromByKeys) { list_is_chosen_from_by_keys(in); }
 TEST_F(ControlsSdlTest, RadioButtonsAndCheckBoxes) { radios_and_check_boxes(in); }
 TEST_F(ControlsSdlTest, TabStopsEnterAndDisabledButtons) { buttons_tab_and_enter(in); }
+TEST_F(ControlsSdlTest, ListBoxScrollsByTheBarAndTheWheel) { listbox_scenarios::scrolls_by_the_bar_and_the_wheel(in); }
+TEST_F(ControlsSdlTest, ListBoxLinesAreChosenByClicksAndKeys) {
+  listbox_scenarios::lines_are_chosen_by_clicks_and_keys(in);
+}
 
 }  // namespace
 
@@ -170,6 +178,27 @@ TEST_F(ControlsSdlTest, DropDownListsClosedFocusedDisabledAndOpen) {
                 {{50, 80, dark}, {269, 80, dark}, {52, line_y(0), light}, {52, line_y(2), navy}, {53, 70, light}},
                 "open");
   EXPECT_GT(count_of(pixels(b.parent), host::rect{53, line_y(2) - 7, 150, 14}, light), 10) << "marked line's text";
+}
+
+TEST_F(ControlsSdlTest, ListBoxWithItsBorderLinesChoiceAndScrollBar) {
+  using namespace listbox_scenarios;
+  bench b(in);
+  HWND list = filled_box(b);
+  b.click(60, row_y(2));
+  const int bar_left = box_x + box_w - 1 - scroll_bar_width;
+  expect_pixels(b.parent,
+                {{box_x, box_y, dark}, {box_x + box_w - 1, box_y + box_h - 1, dark}, {box_x + 1, row_y(0), light},
+                 {box_x + 2, row_y(2), navy}, {bar_left, box_y + 1, light}, {bar_left + 2, up_y, face},
+                 {bar_x, up_y, dark}, {bar_x, down_y, dark}, {bar_x, thumb_y(0) + 3, face},
+                 {bar_x, thumb_y(0) + thumb_h + 3, 0xE0E0E0}},
+                "border, lines, choice and bar");
+  std::vector<uint32_t> px = pixels(b.parent);
+  EXPECT_GT(count_of(px, host::rect{box_x + 3, row_y(0) - 6, 60, 12}, dark, 64), 5) << "a line's text in ink";
+  EXPECT_GT(count_of(px, host::rect{box_x + 3, row_y(2) - 6, 60, 12}, light, 64), 5) << "the chosen one's in white";
+  b.wheel(100, 100, -5);
+  expect_pixels(b.parent, {{bar_x, thumb_y(last_top) + 3, face}, {bar_x, thumb_y(0) + 3, 0xE0E0E0}},
+                "scrolled to the end, the thumb at the bottom");
+  (void)list;
 }
 
 // ------------------------------------------------------------ the shell
