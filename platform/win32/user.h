@@ -115,7 +115,8 @@ constexpr int frame_caption = 19;   // the caption bar
 // system classes "BUTTON", "COMBOBOX" and "LISTBOX" are there without
 // registering (platform/win32/controls.h). Returns null when the class is unknown or
 // the display cannot open (tests: the fault point "user.CreateWindowEx"
-// refuses a top-level window).
+// refuses a top-level window). A top-level window without WS_POPUP is an
+// overlapped one and always gets WS_CAPTION, as on the system.
 HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param);

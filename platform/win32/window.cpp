@@ -205,6 +205,10 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
     y = (desk.height - height) / 2;
   }
 
+  // A top-level window that is no popup is an overlapped window, which the
+  // system always gives a caption.
+  if (!parent && !(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION;
+
   window_info w;
   w.proc = proc;
   w.style = style & ~WS_VISIBLE;

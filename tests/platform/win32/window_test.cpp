@@ -33,6 +33,23 @@ TEST_F(WindowTest, FramesAreFixedPerStyle) {
   }
 }
 
+TEST_F(WindowTest, AnOverlappedWindowAlwaysHasACaption) {
+  const DWORD dialog_frame = WS_DLGFRAME | WS_SYSMENU | WS_MINIMIZEBOX;
+  const int outer_w = 300 + 2 * GetSystemMetrics(SM_CXDLGFRAME);
+  const int outer_h = 400 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  HWND w = CreateWindowEx(0, "TestWindow", "framed", dialog_frame, 10, 10, outer_w, outer_h, nullptr, nullptr,
+                          nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(DWORD(GetWindowLong(w, GWL_STYLE)) & WS_CAPTION, WS_CAPTION);
+  RECT client{};
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.right, 300);
+  EXPECT_EQ(client.bottom, 400);
+  DestroyWindow(w);
+  HWND popup = make_window(WS_POPUP | WS_DLGFRAME, 0, 0, 64, 48);
+  EXPECT_EQ(DWORD(GetWindowLong(popup, GWL_STYLE)) & WS_CAPTION, WS_DLGFRAME) << "a popup keeps its own style";
+}
+
 TEST_F(WindowTest, WindowOpensDisplayOfItsClientArea) {
   HWND w = make_window(windowed, 100, 60, 320, 280);
   ASSERT_NE(w, nullptr);
