@@ -60,7 +60,8 @@ int password_mode(int players, bool rivalry) {
 
 int find_password(const password_table& t, password_edition edition, int mode, int zone, int level,
                   int network) {
-  for (int i = 0; i < password_table_size(t); ++i) {
+  const int size = password_table_size(t);
+  for (int i = 0; i < size; ++i) {
     const password_record& r = t.records[i];
     if (r.mode != mode || r.zone != zone || r.level != level) continue;
     if (edition == password_edition::dos) return r.network ? i : -1;
