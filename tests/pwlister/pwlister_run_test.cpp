@@ -1,0 +1,256 @@
+// The password viewer as a player meets it: the real program started on the
+// headless host in a fresh copy of the sample data's folder, with its own
+// records folder, driven by an input script and read back from its capture.
+#include "common/stored_records.h"
+#include "data/archive.h"
+#include "data/password_texts.h"
+#include "flow/win/registry_records.h"
+#include "pwlister/password_list.h"
+#include "pwlister/resource.h"
+#include "pwlister/viewer_texts.h"
+#include "tests/e2e/kit/program_run.h"
+#include "winlib/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<uint8_t>;
+using lines = std::vector<std::string>;
+
+// The window's client points: Reset at (40, 360) and Ok at (200, 360), 60 x 30.
+const std::string title = "\"Drevanor - hesla\"";
+const std::string ready = "window " + title + "\nwait 100ms\n";
+const std::string reset = "click " + title + " 70 375\nwait 100ms\n";
+const std::string ok = "click " + title + " 230 375\n";
+
+const bytes played = {2, 4, 0, 0, 1, 10, 5, 0, 1, 3};
+
+struct viewer_run {
+  fs::path folder = e2e::copy_of_bin();
+  fs::path records = folder.parent_path() / "config";
+
+  e2e::run_result run(const std::string& script, std::vector<std::pair<std::string, std::string>> env = {},
+                      const char* program = "pwlister") {
+    e2e::run_request r;
+    r.program = folder / program;
+    r.script = script;
+    r.env = std::move(env);
+    r.env.emplace_back("XDG_CONFIG_HOME", records.string());
+    r.real_seconds = 300;   // a guard only: the virtual clock ends an overdue run
+    return e2e::run_program(r);
+  }
+
+  // The test's own registry calls reach the run's records folder.
+  template <typename F>
+  void with_records(F f) {
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = before ? before : "";
+    setenv("XDG_CONFIG_HOME", records.c_str(), 1);
+    f();
+    if (before) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+
+  void store_progress(const bytes& value) {
+    with_records([&] {
+      win32::HKEY k = winlib::reg_create_key(common::registry_key_base, common::registry_key_version);
+      ASSERT_NE(k, winlib::reg_failed);
+      ASSERT_EQ(winlib::reg_set_binary(k, common::registry_progress, value.data(), uint32_t(value.size())), 1);
+      winlib::reg_close_key(k);
+    });
+  }
+
+  // "protected data" as the store holds it; nothing without the key or value.
+  std::optional<bytes> stored_progress() {
+    std::optional<bytes> out;
+    with_records([&] {
+      win32::HKEY k = winlib::reg_open_key(common::registry_key_base, common::registry_key_version);
+      if (k == winlib::reg_failed) return;
+      bytes value(64);
+      const int32_t n = winlib::reg_query(k, common::registry_progress, value.data(), uint32_t(value.size()));
+      if (n >= 0) out = bytes(value.begin(), value.begin() + n);
+      winlib::reg_close_key(k);
+    });
+    return out;
+  }
+
+  // What the list holds for stored progress bytes: the viewer's own list of
+  // the sample data's password texts.
+  lines expected_for(const bytes& stored) {
+    data::data_archive archive;
+    EXPECT_TRUE(data::arc_open(archive, (folder / "vmdata.dta").c_str()));
+    common::password_table table = common::builtin_password_table(common::password_edition::windows);
+    data::load_password_texts(table);
+    data::arc_close(archive);
+    EXPECT_NE(table.records[0].text[0], '\0') << "the sample data's passwords";
+    common::level_progress p{};
+    common::read_progress(stored, p);
+    const auto instance = reinterpret_cast<win32::HINSTANCE>(0x00400000);
+    pwlister::register_viewer_resources(instance);
+    pwlister::load_viewer_texts(instance);
+    return pwlister::password_lines(table, p, [](unsigned id) { return pwlister::viewer_text(id); });
+  }
+};
+
+// The lines of the viewer's one list as the window closed.
+lines shown_lines(const e2e::run_result& r) {
+  std::vector<const e2e::display*> d = r.titled("Drevanor - hesla");
+  if (d.size() != 1 || d[0]->lists.size() != 1) return {"<no list shown>"};
+  return d[0]->lists[0].lines;
+}
+
+const lines nothing_earned = {"<zadne hesla neziskany>"};
+
+TEST(Pwlister, ListsWhatKorvaWKeptAndScrollsIt) {
+  viewer_run v;
+  v.store_progress(played);
+  // A game of korva_w keeps the progress it read (password.txt is there) and
+  // writes its whole record back.
+  std::ofstream(v.folder / "password.txt") << "";
+  const std::string launcher = "\"Korvessa demonstration\"";
+  e2e::run_result game =
+      v.run("window " + launcher + "\nwait 300ms\nclick " + launcher +
+                " 250 245\nwindow \"Korvessa\"\nwait 2s\nkey ESCAPE\nwait 1s\nkey Q\nwindow " + launcher +
+                "\nwait 300ms\nclick " + launcher + " 70 245\n",
+            {}, "korva_w");
+  ASSERT_EQ(game.exit_code, 0) << game.summary();
+  ASSERT_EQ(v.stored_progress(), played) << "written back by the game";
+
+  e2e::run_result r = v.run(ready + "shot " + title + " start\nwheel " + title + " 150 150 -2\nwait 100ms\nshot " +
+                            title + " scrolled\n" + ok);
+  ASSERT_EQ(r.exit_code, 0) << r.summary();
+  EXPECT_TRUE(r.boxes.empty()) << r.summary();
+  const lines expected = v.expected_for(played);
+  ASSERT_GT(expected.size(), 40u);
+  EXPECT_EQ(shown_lines(r), expected);
+  EXPECT_EQ(expected[0], "Mod: jeden hrac:");
+
+  std::vector<const e2e::display*> d = r.titled("Drevanor - hesla");
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0]->width, 300);
+  EXPECT_EQ(d[0]->height, 400);
+  ASSERT_FALSE(d[0]->last.empty());
+  EXPECT_EQ(d[0]->last.at(5, 5), 0xC0C0C0u) << "the window's background";
+  EXPECT_TRUE(e2e::shows_text(d[0]->controls, "Ok"));
+  EXPECT_TRUE(e2e::shows_text(d[0]->controls, "Reset"));
+  const e2e::lists start = r.shot_lists("start"), scrolled = r.shot_lists("scrolled");
+  ASSERT_EQ(start.size(), 1u);
+  ASSERT_EQ(scrolled.size(), 1u);
+  EXPECT_EQ(start[0].x, 30);
+  EXPECT_EQ(start[0].y, 40);
+  EXPECT_EQ(start[0].w, 240);
+  EXPECT_EQ(start[0].h, 300);
+  EXPECT_EQ(start[0].top, 0);
+  EXPECT_EQ(scrolled[0].top, 6) << "two notches of the wheel";
+  EXPECT_TRUE(e2e::shows_text(r.shot_controls("start"), "Mod: jeden hrac:"));
+  EXPECT_FALSE(e2e::shows_text(r.shot_controls("scrolled"), "Mod: jeden hrac:"));
+}
+
+TEST(Pwlister, ResetAnsweredYesClearsTheProgressOfBothPrograms) {
+  viewer_run v;
+  v.store_progress(played);
+  e2e::run_result r = v.run(ready + "answer yes\n" + reset + ok);
+  ASSERT_EQ(r.exit_code, 0) << r.summary();
+  ASSERT_EQ(r.boxes.size(), 1u) << r.summary();
+  EXPECT_EQ(r.boxes[0].title, "Zmazat hesla");
+  EXPECT_EQ(r.boxes[0].text, "Jsi si jist, ze chces zmazat hesla?\nVsechny hesla budou ztraceny!");
+  EXPECT_EQ(r.boxes[0].answer, "yes");
+  ASSERT_EQ(r.boxes[0].lists.size(), 1u);
+  EXPECT_EQ(r.boxes[0].lists[0].lines, v.expected_for(played)) << "asked over the passwords";
+  EXPECT_EQ(shown_lines(r), nothing_earned);
+  EXPECT_EQ(v.stored_progress(), bytes(10, 0));
+
+  flow::game_records game = flow::start_records();
+  for (common::mode_progress& m : game.progress.modes) m = {3, 3};
+  v.with_records([&] { flow::read_registry_records(game); });
+  for (const common::mode_progress& m : game.progress.modes) {
+    EXPECT_EQ(m.zones_opened, 0) << "the game's read of the store";
+    EXPECT_EQ(m.levels_done, 0);
+  }
+}
+
+TEST(Pwlister, ResetChangesNothingUnlessAnsweredYesOnProgress) {
+  struct reset_case {
+    const char* what;
+    std::optional<bytes> stored;
+    std::string script;
+    size_t boxes;
+    bool earned;
+  } cases[] = {
+      {"answered no", played, ready + "answer no\n" + reset + ok, 1, true},
+      {"no progress: nothing asked", bytes(10, 0), ready + reset + ok, 0, false},
+      {"no key: nothing asked", std::nullopt, ready + reset + ok, 0, false},
+  };
+  for (const reset_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewer_run v;
+    if (c.stored) v.store_progress(*c.stored);
+    e2e::run_result r = v.run(c.script);
+    ASSERT_EQ(r.exit_code, 0) << r.summary();
+    ASSERT_EQ(r.boxes.size(), c.boxes) << r.summary();
+    EXPECT_EQ(shown_lines(r), c.earned ? v.expected_for(played) : nothing_earned);
+    EXPECT_EQ(v.stored_progress(), c.stored);
+  }
+}
+
+TEST(Pwlister, OkAndClosingTheWindowEndWithZero) {
+  for (const std::string& end : {ok, "close " + title + "\n"}) {
+    viewer_run v;
+    e2e::run_result r = v.run(ready + end);
+    EXPECT_EQ(r.exit_code, 0) << end << r.summary();
+    EXPECT_EQ(r.titled("Drevanor - hesla").size(), 1u) << end;
+    EXPECT_TRUE(r.boxes.empty()) << end << r.summary();
+  }
+}
+
+TEST(Pwlister, FailuresAreShownAndNeverTakenForSuccess) {
+  const lines earned_shown = viewer_run{}.expected_for(played);
+  struct failure_case {
+    const char* what;
+    const char* removed;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string script;
+    int exit_code;
+    std::vector<e2e::box> boxes;
+    bool window;
+  } cases[] = {
+      {"no archive", "vmdata.dta", {}, "timeout 5s\n", 1,
+       {{"Drevanor - hesla", "unable to open file 'vmdata.dta'", "ok", {}}}, false},
+      {"no window", nullptr, {{"KORVA_FAULTS", "user.CreateWindowEx"}}, "timeout 5s\n", 1,
+       {{"Drevanor - hesla", "unable to create the window", "ok", {}}}, false},
+      {"the store refuses the write", nullptr, {{"KORVA_FAULTS", "registry.write"}},
+       ready + "answer yes\n" + reset + ok, 0,
+       {{"Zmazat hesla", "Jsi si jist, ze chces zmazat hesla?\nVsechny hesla budou ztraceny!", "yes", {}},
+        {"Zmazat hesla", "The passwords could not be reset.", "ok", {}}},
+       true},
+  };
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewer_run v;
+    v.store_progress(played);
+    if (c.removed) fs::remove(v.folder / c.removed);
+    e2e::run_result r = v.run(c.script, c.env);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.summary();
+    ASSERT_EQ(r.boxes.size(), c.boxes.size()) << r.summary();
+    for (size_t i = 0; i < c.boxes.size(); ++i) {
+      EXPECT_EQ(r.boxes[i].title, c.boxes[i].title);
+      EXPECT_EQ(r.boxes[i].text, c.boxes[i].text);
+      EXPECT_EQ(r.boxes[i].answer, c.boxes[i].answer);
+    }
+    EXPECT_EQ(r.titled("Drevanor - hesla").size(), c.window ? 1u : 0u);
+    EXPECT_EQ(v.stored_progress(), played) << "the store keeps the progress";
+    if (!c.window) continue;
+    ASSERT_EQ(r.boxes.back().lists.size(), 1u);
+    EXPECT_EQ(r.boxes.back().lists[0].lines, earned_shown) << "the list as the failure showed";
+    EXPECT_EQ(shown_lines(r), earned_shown) << "and as it ended";
+  }
+}
+
+}  // namespace
