@@ -2,10 +2,9 @@
 // headless host in a fresh copy of the sample data's folder, with its own
 // records folder, driven by an input script and read back from its capture.
 #include "common/format.h"
-#include "common/stored_records.h"
-#include "data/lang.h"
 #include "fixtures/audio_probe.h"
 #include "platform/win32/registry.h"
+#include "tests/e2e/game_run.h"
 #include "tests/e2e/kit/program_run.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The launcher's client points (its controls' places) and the game's steps.
-const std::string launcher = "\"Korvessa demonstration\"";
-const std::string ready = "window " + launcher + "\nwait 300ms\n";
-const std::string two_players = "click " + launcher + " 30 150\n";
-const std::string sounds_off = "click " + launcher + " 30 210\n";
-const std::string play = "click " + launcher + " 250 245\n";
-const std::string help = "click " + launcher + " 160 245\n";
-const std::string quit = "click " + launcher + " 70 245\n";
+using namespace e2e::launcher_steps;
+
 // Into the level, the first player walks right for two seconds, then Escape
 // (the caption long gone) and Q end the level.
 const std::string a_level =
@@ -35,71 +28,7 @@ const std::string a_level =
     "wait 1s\nkey ESCAPE\nwait 1s\nkey Q\n";
 const std::string back_again = ready + "shot " + launcher + " again\n";
 
-struct game_run {
-  fs::path folder = e2e::copy_of_bin();
-  fs::path records = folder.parent_path() / "config";
-  std::vector<std::string> args;
-  std::vector<std::pair<std::string, std::string>> env;
-
-  e2e::run_result run(const std::string& script) {
-    e2e::run_request r;
-    r.program = folder / "korva_w";
-    r.args = args;
-    r.script = script;
-    r.env = env;
-    r.env.emplace_back("XDG_CONFIG_HOME", records.string());
-    r.real_seconds = 300;   // a guard only: the virtual clock ends an overdue run
-    return e2e::run_program(r);
-  }
-
-  // The language text the program shows, from its own file.
-  std::string text(int index) {
-    common::text_table t;
-    EXPECT_TRUE(data::load_lang(t, (folder / "lang_w.lzt").c_str()));
-    return t.text[index] ? t.text[index] : "";
-  }
-
-  // A value of the registry record, as the program left it; nothing when missing.
-  std::optional<std::vector<uint8_t>> value(const char* name) {
-    std::optional<std::vector<uint8_t>> out;
-    with_records([&] {
-      win32::HKEY k = nullptr;
-      std::string path = std::string(common::registry_key_base) + common::registry_key_version;
-      if (win32::RegOpenKeyEx(win32::HKEY_LOCAL_MACHINE, path.c_str(), 0, win32::KEY_ALL_ACCESS, &k) != 0) return;
-      win32::DWORD size = 4096;
-      std::vector<uint8_t> data(size);
-      if (win32::RegQueryValueEx(k, name, nullptr, nullptr, data.data(), &size) == 0) {
-        data.resize(size);
-        out = data;
-      }
-      win32::RegCloseKey(k);
-    });
-    return out;
-  }
-
-  void store(const char* name, win32::DWORD type, const std::vector<uint8_t>& data) {
-    with_records([&] {
-      win32::HKEY k = nullptr;
-      std::string path = std::string(common::registry_key_base) + common::registry_key_version;
-      ASSERT_EQ(win32::RegCreateKeyEx(win32::HKEY_LOCAL_MACHINE, path.c_str(), 0, "", 0, win32::KEY_ALL_ACCESS,
-                                      nullptr, &k, nullptr),
-                0);
-      ASSERT_EQ(win32::RegSetValueEx(k, name, 0, type, data.data(), win32::DWORD(data.size())), 0);
-      win32::RegCloseKey(k);
-    });
-  }
-
-  // The test's own registry calls reach the run's records folder.
-  template <typename F>
-  void with_records(F f) {
-    const char* before = std::getenv("XDG_CONFIG_HOME");
-    std::string kept = before ? before : "";
-    setenv("XDG_CONFIG_HOME", records.c_str(), 1);
-    f();
-    if (before) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-  }
-};
+using e2e::game_run;
 
 size_t differing(const e2e::image& a, const e2e::image& b) {
   size_t n = 0;

@@ -1,0 +1,47 @@
+// One player's copy of the Windows game for an end-to-end test: a fresh copy
+// of the build's bin folder (programs and sample data), its own records
+// folder for the registry, and the registry values read and stored the way
+// the game and the password viewer do.
+#pragma once
+
+#include "platform/win32/types.h"
+#include "tests/e2e/kit/program_run.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+struct game_run {
+  std::filesystem::path folder = copy_of_bin();
+  std::filesystem::path records = folder.parent_path() / "config";
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> env;
+
+  // Runs korva_w of the copy with the input script.
+  run_result run(const std::string& script) const;
+  // The language text the program shows, from its own file.
+  std::string text(int index) const;
+  // A value of the registry record as the program left it; nothing when missing.
+  std::optional<std::vector<uint8_t>> value(const char* name) const;
+  // Stores a value as another program (or an earlier game) would have.
+  void store(const char* name, win32::DWORD type, const std::vector<uint8_t>& data) const;
+};
+
+// The launcher's part of an input script: its window (the title as the
+// script quotes it), and clicks at its controls' client points.
+namespace launcher_steps {
+inline const std::string launcher = "\"Korvessa demonstration\"";
+inline const std::string ready = "window " + launcher + "\nwait 300ms\n";
+inline const std::string two_players = "click " + launcher + " 30 150\n";
+inline const std::string sounds_off = "click " + launcher + " 30 210\n";
+inline const std::string play = "click " + launcher + " 250 245\n";
+inline const std::string help = "click " + launcher + " 160 245\n";
+inline const std::string quit = "click " + launcher + " 70 245\n";
+}  // namespace launcher_steps
+
+}  // namespace e2e
