@@ -118,19 +118,28 @@ void fade_out_map() {
   policy::fade_to_colour(0, policy::fade_length(fade_out_ticks), 0, 0, 0, 0x10000, r.first, r.count);
 }
 
+bool in_network_game(const map_scene& m) { return policy::network_games && m.records.settings.network; }
+
 bool map_pass(map_scene& m, uint8_t& key, int& ticks) {
   key = pass_key(policy::take_key(), policy::modifier_held());
-  if (!(policy::network_games && m.records.settings.network)) {
+  if (!in_network_game(m)) {
     ticks = wait_map_clock();
-    return true;
+  } else if (!exchange_screen_pass(key, ticks, wait_map_clock)) {
+    m.result = 0;
+    return false;
   }
-  if (exchange_screen_pass(key, ticks, wait_map_clock)) return true;
-  m.result = 0;
-  return false;
+  if (m.keys.phase == keys_fading) m.faded_ticks += ticks;
+  return true;
 }
 
 bool map_done(map_scene& m) {
-  if (m.keys.phase == keys_fading && !policy::fade_running(0)) m.keys.phase = keys_done;
+  if (m.keys.phase != keys_fading) return m.keys.phase == keys_done;
+  if (!in_network_game(m)) {
+    if (!policy::fade_running(0)) m.keys.phase = keys_done;
+  } else if (m.faded_ticks >= fade_out_ticks) {
+    policy::wait_fade(0);
+    m.keys.phase = keys_done;
+  }
   return m.keys.phase == keys_done;
 }
 

@@ -34,6 +34,7 @@ struct map_scene {
   };
   std::vector<placed> decorations;
   screen_keys keys;
+  int faded_ticks = 0;   // run since the fade-out started
   int result = 1;
 
   map_scene(game_records& r, lang_texts t) : records(r), texts(t) {}
@@ -62,7 +63,10 @@ void fade_out_map();
 // The pass's key and ticks: this machine's, or in a network game those both
 // machines run. False when the link failed (the screen ends with result 0).
 bool map_pass(map_scene& m, uint8_t& key, int& ticks);
-// The loop ends once a fade-out has finished.
+// The loop ends once a fade-out has finished. In a network game both
+// machines judge that by the ticks they both ran, so they leave on the same
+// pass (the palette's own timer may end a step apart on the two); the screen
+// is black before it closes either way.
 bool map_done(map_scene& m);
 // Frees the decorations, the scene, the sets, the tune and the archive.
 void close_map_scene(map_scene& m);

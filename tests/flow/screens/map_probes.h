@@ -63,9 +63,17 @@ struct scripted_peer {
 
 struct pass_seen {
   int ticks;
-  bool fading;
+  bool faded;   // the fade to black has started
   bool operator==(const pass_seen&) const = default;
 };
+
+// Notes a pass: its ticks and whether the fade to black has started (the
+// fade in is over within the first second). The palette's timer runs the
+// fade on, so only its start falls on the same pass on both machines.
+inline void note_pass(std::vector<pass_seen>& passes, int ticks) {
+  const bool started = screen_driver::now() > 1.0 && winlib::palstreams[0].steps_left > 0;
+  passes.push_back({ticks, started || (!passes.empty() && passes.back().faded)});
+}
 
 using screen_fn = int (*)(flow::game_records&, flow::lang_texts);
 
@@ -79,7 +87,8 @@ void expect_failing_exchanges_end(screen_fn screen);
 
 // Runs the screen as the host of a network game, the guest typing Space at
 // its 60th and 150th pass, then as the guest with the host's states: both
-// run the same passes with the same ticks, the fade-out at the same pass.
+// run the same passes with the same ticks, the fade-out at the same pass,
+// and leave on the same pass.
 inline void network_run(screen_fn screen, size_t at_least) {
   std::vector<pass_seen> host_passes, guest_passes;
   std::vector<std::vector<uint8_t>> states;
@@ -92,8 +101,9 @@ inline void network_run(screen_fn screen, size_t at_least) {
       m = {uint8_t(n == 60 || n == 150 ? vk_space : 0xFF)};
       return true;
     };
-    d.each_pass = [&](int, int ticks) { host_passes.push_back({ticks, winlib::palstreams[0].steps_left > 0}); };
+    d.each_pass = [&](int, int ticks) { note_pass(host_passes, ticks); };
     EXPECT_EQ(screen(d.records, d.texts()), 1);
+    EXPECT_FALSE(any_lit(d.frame_rgb())) << "the host's screen faded to black";
     states = guest.sent;
     ASSERT_EQ(states.size(), host_passes.size());
   }
@@ -109,16 +119,19 @@ inline void network_run(screen_fn screen, size_t at_least) {
       host::headless::advance(uint64_t(m[1]) * 1114 * 1000000 / 65536);
       return true;
     };
-    d.each_pass = [&](int, int ticks) { guest_passes.push_back({ticks, winlib::palstreams[0].steps_left > 0}); };
+    d.each_pass = [&](int, int ticks) { note_pass(guest_passes, ticks); };
     EXPECT_EQ(screen(d.records, d.texts()), 1);
+    EXPECT_FALSE(any_lit(d.frame_rgb())) << "the guest's screen faded to black";
     // One key a pass went to the host, none typed here.
     EXPECT_EQ(host.sent.size(), guest_passes.size());
     for (const auto& m : host.sent) EXPECT_EQ(m, std::vector<uint8_t>{0xFF});
   }
-  // The same passes with the same ticks, the fade-out starting at the same pass.
-  const size_t n = std::min(host_passes.size(), guest_passes.size());
-  ASSERT_GT(n, at_least);
-  for (size_t i = 0; i < n - 3; ++i) ASSERT_EQ(guest_passes[i], host_passes[i]) << "pass " << i + 1;
+  // The same passes with the same ticks, the fade-out starting at the same
+  // pass, and the last pass the same: a machine that stayed a pass longer
+  // would wait for a message the other never sends.
+  ASSERT_GT(host_passes.size(), at_least);
+  ASSERT_EQ(guest_passes.size(), host_passes.size());
+  for (size_t i = 0; i < host_passes.size(); ++i) ASSERT_EQ(guest_passes[i], host_passes[i]) << "pass " << i + 1;
 }
 
 }  // namespace screen_test
