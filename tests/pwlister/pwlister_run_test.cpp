@@ -230,6 +230,13 @@ TEST(Pwlister, FailuresAreShownAndNeverTakenForSuccess) {
        {{"Zmazat hesla", "Jsi si jist, ze chces zmazat hesla?\nVsechny hesla budou ztraceny!", "yes", {}},
         {"Zmazat hesla", "The passwords could not be reset.", "ok", {}}},
        true},
+      // The key's opening and the value's read at the start pass; the
+      // reset's opening of the key finds the store locked.
+      {"the key will not open for the reset", nullptr, {{"KORVA_FAULTS", "registry.lock@2"}},
+       ready + "answer yes\n" + reset + ok, 0,
+       {{"Zmazat hesla", "Jsi si jist, ze chces zmazat hesla?\nVsechny hesla budou ztraceny!", "yes", {}},
+        {"Zmazat hesla", "The passwords could not be reset.", "ok", {}}},
+       true},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.what);
