@@ -199,4 +199,24 @@ TEST(KorvaWPlay, PauseHoldsTheLevelAndItsTimer) {
   EXPECT_NE(timer_digits.of(still), timer_digits.of(on)) << "the timer runs again";
 }
 
+// What earlier games (or the password viewer) stored is read before the game
+// and written back after it as it was, the names ended within their nine
+// bytes; the volumes come back as they were before the game.
+TEST(KorvaWPlay, TheStoredRecordsAreKeptThroughAGame) {
+  game_run g;
+  std::vector<uint8_t> names(18, 'Z'), fame(195);
+  for (size_t i = 0; i < fame.size(); ++i) fame[i] = uint8_t('a' + i % 26);
+  const std::vector<uint8_t> volume{0x30, 0, 0x40, 0};   // effects 48, music 64
+  g.store("Names", win32::REG_BINARY, names);
+  g.store("Hall of Fame", win32::REG_BINARY, fame);
+  g.store("Sound Volume", win32::REG_DWORD, volume);
+  e2e::run_result r = g.run(ready + play + in_game + "wait 1500ms\n" + quit_level + ready + quit);
+  ASSERT_EQ(r.exit_code, 0) << r.summary();
+  names[8] = names[17] = 0;
+  for (size_t entry = 0; entry < 15; ++entry) fame[entry * 13 + 8] = 0;
+  EXPECT_EQ(g.value("Names"), names);
+  EXPECT_EQ(g.value("Hall of Fame"), fame);
+  EXPECT_EQ(g.value("Sound Volume"), volume);
+}
+
 }  // namespace
