@@ -1,6 +1,7 @@
 #include "common/color_match.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/palette_span.h"
 #include "common/radix_sort.h"
@@ -96,6 +97,57 @@ void make_remap(const uint8_t* target, int first, int count, const uint8_t* sour
     }
     table[p] = cand_entry[best_k];
   }
+}
+
+void sort_palette(const uint8_t* palette, sorted_palette& out) {
+  sort_record32 keys[256];
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t* e = palette + 3 * i;
+    keys[i] = {int32_t(e[1]) << 16 | int32_t(e[0]) << 8 | int32_t(e[2]), i};
+  }
+  radix_sort32(keys, 256);
+  for (int k = 0; k < 256; ++k) {
+    const uint8_t* e = palette + 3 * keys[k].value;
+    out.entries[k][0] = e[0];
+    out.entries[k][1] = e[1];
+    out.entries[k][2] = e[2];
+    out.entries[k][3] = static_cast<uint8_t>(keys[k].value);
+  }
+  int p = 0;
+  for (int v = 0; v < 256; ++v) {
+    while (p < 256 && out.entries[p][1] < v) ++p;
+    out.green_index[v] = static_cast<uint8_t>(std::min(p, 255));
+  }
+}
+
+uint8_t nearest_sorted(const sorted_palette& s, int r, int g, int b) {
+  r = clamp_component(r);
+  g = clamp_component(g);
+  b = clamp_component(b);
+  auto distance = [&](int k) {
+    const uint8_t* e = s.entries[k];
+    return std::abs(e[0] - r) + std::abs(e[1] - g) + std::abs(e[2] - b);
+  };
+  const int start = s.green_index[g];
+  int best_k = start, best = distance(start);
+  // One step of a direction; false when it stops.
+  auto step = [&](int& k, int dir) {
+    k += dir;
+    if (k < 0 || k > 255 || std::abs(s.entries[k][1] - g) >= best) return false;
+    const int d = distance(k);
+    if (d < best) {
+      best = d;
+      best_k = k;
+    }
+    return true;
+  };
+  int up = start, down = start;
+  bool up_on = true, down_on = true;
+  while (up_on || down_on) {
+    if (up_on) up_on = step(up, 1);
+    if (down_on) down_on = step(down, -1);
+  }
+  return s.entries[best_k][3];
 }
 
 }  // namespace common

@@ -29,4 +29,23 @@ using color_transform = std::function<void(int& r, int& g, int& b)>;
 void make_remap(const uint8_t* target, int first, int count, const uint8_t* source,
                 uint8_t* table, const color_transform& transform, int from_entry);
 
+// A palette sorted once by green, so that matching a true colour looks only
+// at the entries whose green is near its own.
+struct sorted_palette {
+  // Red, green, blue and palette index, ascending by green, then red, then
+  // blue (equal colours in palette order).
+  uint8_t entries[256][4];
+  // For each green value v, the position of the first entry whose green is
+  // at least v; the last entry for a green above every entry's.
+  uint8_t green_index[256];
+};
+
+void sort_palette(const uint8_t* palette, sorted_palette& out);
+
+// The palette index of the entry nearest to (r, g, b) by the summed absolute
+// differences: from the green index outward, one entry up and one down in
+// turn, each direction stopping where the green difference alone is no
+// longer below the best distance; among equals the entry found first.
+uint8_t nearest_sorted(const sorted_palette& s, int r, int g, int b);
+
 }  // namespace common

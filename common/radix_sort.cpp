@@ -1,5 +1,7 @@
 #include "common/radix_sort.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace common {
@@ -25,6 +27,29 @@ void radix_sort16(sort_record16* records, size_t count) {
 
 void radix_sort16_wide(sort_record16_wide* records, size_t count) {
   radix_sort16_with(records, scratch_for<sort_record16_wide>(count), count);
+}
+
+void radix_sort32(sort_record32* records, size_t count) {
+  if (count < 2) return;
+  sort_record32* from = records;
+  sort_record32* to = scratch_for<sort_record32>(count);
+  for (int pass = 0; pass < 4; ++pass) {
+    const int shift = 8 * pass;
+    const uint32_t flip = pass == 3 ? 0x80u : 0u;
+    auto digit = [&](const sort_record32& r) { return ((static_cast<uint32_t>(r.key) >> shift) & 0xFFu) ^ flip; };
+    size_t counts[256] = {};
+    for (size_t i = 0; i < count; ++i) ++counts[digit(from[i])];
+    if (counts[digit(from[0])] == count) continue;
+    size_t sum = 0;
+    for (size_t& c : counts) {
+      const size_t n = c;
+      c = sum;
+      sum += n;
+    }
+    for (size_t i = 0; i < count; ++i) to[counts[digit(from[i])]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != records) std::copy(from, from + count, records);
 }
 
 }  // namespace common

@@ -31,6 +31,17 @@ void radix_sort16(sort_record16* records, size_t count);
 // left as the caller set them.
 void radix_sort16_wide(sort_record16_wide* records, size_t count);
 
+// An 8-byte record sorted by a signed 32-bit key.
+struct sort_record32 {
+  int32_t key;
+  int32_t value;
+};
+
+// Sorts ascending by signed key, equal keys keeping their order: a counting
+// pass per key byte, least significant first, the top byte with its sign
+// flipped; a pass is left out when every key has the same byte there.
+void radix_sort32(sort_record32* records, size_t count);
+
 // The sort for any record type with an `int16_t key` member; `scratch` holds
 // at least `count` records. Used by the two above and free of allocation.
 template <class Record>

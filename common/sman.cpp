@@ -79,4 +79,47 @@ bool sman_parse(const uint8_t* data, size_t size, sman_file& out, const char** e
   return true;
 }
 
+namespace {
+
+void put_u16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put_u32_at(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+std::vector<uint8_t> sman_serialize(const sman_image& image) {
+  const size_t count = image.sprites.size();
+  if (count > UINT16_MAX || image.groups.empty() || image.groups.size() - 1 > UINT16_MAX) return {};
+  std::vector<uint8_t> out{'S', 'M', 'A', 'N'};
+  put_u16(out, static_cast<uint16_t>(count));
+  out.push_back(image.palette ? 1 : 0);
+  out.push_back(image.rle ? sman_flag_rle : 0);
+  out.insert(out.end(), 4, 0);   // the trailer offset, known at the end
+  put_u16(out, static_cast<uint16_t>(image.groups.size() - 1));
+  put_u16(out, 0);
+  for (const sman_image::sprite& s : image.sprites) {
+    put_u16(out, s.width);
+    put_u16(out, s.height);
+    put_u16(out, static_cast<uint16_t>(s.hot_x));
+    put_u16(out, static_cast<uint16_t>(s.hot_y));
+  }
+  const size_t offsets = out.size();
+  out.insert(out.end(), 4 * count, 0);
+  for (size_t i = 0; i < count; ++i) {
+    if (out.size() > UINT32_MAX) return {};
+    put_u32_at(out, offsets + 4 * i, static_cast<uint32_t>(out.size()));
+    out.insert(out.end(), image.sprites[i].data, image.sprites[i].data + image.sprites[i].size);
+  }
+  if (out.size() > UINT32_MAX) return {};
+  put_u32_at(out, 8, static_cast<uint32_t>(out.size()));
+  if (image.palette) out.insert(out.end(), image.palette, image.palette + sman_palette_size);
+  for (uint16_t g : image.groups) put_u16(out, g);
+  return out;
+}
+
 }  // namespace common

@@ -39,4 +39,26 @@ struct sman_file {
 // entries rise and none exceeds the sprite count.
 bool sman_parse(const uint8_t* data, size_t size, sman_file& out, const char** error = nullptr);
 
+// What the writer puts in a file: each sprite's size, hot spot and data (raw
+// width x height bytes or an rle_mask block), an optional palette and the
+// group table (group count + 1 entries).
+struct sman_image {
+  struct sprite {
+    uint16_t width = 0, height = 0;
+    int16_t hot_x = 0, hot_y = 0;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+  };
+  bool rle = false;
+  std::vector<sprite> sprites;
+  const uint8_t* palette = nullptr;   // 768 bytes, or none
+  std::vector<uint16_t> groups;
+};
+
+// The file's bytes: the header with the trailer offset filled in last, the
+// size records, the offsets table filled in after the data, the data in
+// sprite order, then the trailer (palette and group table). Empty when the
+// sprites or groups do not fit the file's 16-bit counts and 32-bit offsets.
+std::vector<uint8_t> sman_serialize(const sman_image& image);
+
 }  // namespace common

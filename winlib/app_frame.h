@@ -1,69 +1,31 @@
-// The application frame of the Windows programs: the body of the entry
-// point, the message pump every waiting loop calls, the message box and the
-// fatal error that ends the program.
+// The application frame of the Windows programs (winshared/app_frame.h,
+// shared with the true-colour library) and this library's message pump.
 #pragma once
 
-#include "common/format.h"
-#include "platform/win32/types.h"
-
-#include <string>
+#include "winshared/app_frame.h"
 
 namespace winlib {
 
-// The program's main function; its result is the exit code.
-using program_main = int (*)();
-
-// Keeps the instance and the command line (its trailing blanks removed),
-// sets the title to "test", makes the program's folder the current folder,
-// runs main_fn, then the clean-ups of a normal end, and returns main_fn's
-// result.
-int win_main(win32::HINSTANCE instance, win32::HINSTANCE previous, const char* cmdline, int show,
-             program_main main_fn);
-
-// The command line of a POSIX start: the arguments after the program name,
-// joined by single spaces.
-std::string join_arguments(int argc, const char* const* argv);
-
-// Starts the host and runs win_main with the joined arguments; 1 when the
-// host cannot start.
-int run_win_main(int argc, const char* const* argv, program_main main_fn);
-
-// The instance handle of a program started through run_win_main.
-inline win32::HINSTANCE const program_instance = reinterpret_cast<win32::HINSTANCE>(0x00400000);
-
-void set_instance(win32::HINSTANCE instance);
-win32::HINSTANCE get_instance();
-// The trimmed command line ("" before win_main).
-const char* get_cmdline();
-
-// The window title pointer, "test" until the program sets its own; the
-// screen code keeps it here and sets it on the game window.
-void set_app_title(const char* title);
-const char* app_title();
-
-// The game window, which owns the boxes; the screen code sets it when the
-// window opens and clears it (null) when it closes.
-void set_game_window(win32::HWND hwnd);
-win32::HWND game_window();
-
-// What must happen before a box is shown so that keys can answer it: the
-// keyboard module gives the routine that removes its hook.
-void set_keyboard_release(void (*release)());
+using winshared::app_title;
+using winshared::box_text_max;
+using winshared::error_box;
+using winshared::fatal_error;
+using winshared::game_window;
+using winshared::get_cmdline;
+using winshared::get_instance;
+using winshared::join_arguments;
+using winshared::program_instance;
+using winshared::program_main;
+using winshared::run_win_main;
+using winshared::set_app_title;
+using winshared::set_game_window;
+using winshared::set_instance;
+using winshared::set_keyboard_release;
+using winshared::set_keyboard_stop;
+using winshared::win_main;
 
 // Handles every pending window message, then returns. WM_QUIT ends the
 // program at once through the normal end with exit code 1.
 void pump_messages();
-
-// Longest text a box shows; longer text is cut.
-constexpr size_t box_text_max = 254;
-
-// Shows `format` filled with `value` in an OK box owned by the game window;
-// the format holds at most the one conversion that suits the value, and
-// anything else in it is shown as it stands. Returns the box's answer.
-int error_box(const char* title, const char* format, common::format_arg value = {});
-
-// Shows the message as it stands in a box titled "Program error" and ends
-// the program with exit code 255; nothing is cleaned up.
-[[noreturn]] void fatal_error(const char* message);
 
 }  // namespace winlib

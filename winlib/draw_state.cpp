@@ -8,42 +8,14 @@
 
 using namespace ddraw;
 
-clip_rect_t clip_rect = {0, 0, 0, 0};
-uint8_t dirty_mode = dirty_merge;
-common::dirty_list dirty_list;
+common::drawing_state drawing;
+clip_rect_t& clip_rect = drawing.clip;
+uint8_t& dirty_mode = drawing.mode;
+common::dirty_list& dirty_list = drawing.dirty;
+target_size_t& target_size = drawing.size;
 DDSURFACEDESC vscreen;
 
 namespace {
-
-struct capture_record {
-  common::capture_box box;
-  capture_record* next = nullptr;
-  uint8_t saved_mode = 0;
-};
-
-capture_record capture_head;
-capture_record* active_capture = nullptr;
-
-struct gpxstate {
-  int start;
-  clip_rect_t clip;
-  uint32_t width, height;
-  uint8_t mode;
-  gpxstate* next;
-  IDirectDrawSurface3* target;
-  IDirectDrawSurface3* bgnd;
-};
-
-gpxstate first_state;
-gpxstate* state_top = nullptr;
-
-common::dirty_insert_kind insert_kind(uint8_t mode) {
-  switch (mode) {
-    case dirty_append: return common::dirty_insert_kind::append;
-    case dirty_bands: return common::dirty_insert_kind::bands;
-    default: return common::dirty_insert_kind::merge;
-  }
-}
 
 // The DirectDraw answer of a drawing primitive: busy skips, lost restores
 // the surfaces involved (the drawing is lost), anything else is fatal.
@@ -57,6 +29,11 @@ void primitive_result(HRESULT hr, const char* operation, bool with_bgnd) {
 }
 
 RECT rect_of(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
+
+void take_surfaces(const common::state_surfaces& s) {
+  graph_state.draw_target = static_cast<IDirectDrawSurface3*>(s.target);
+  graph_state.bgnd = static_cast<IDirectDrawSurface3*>(s.bgnd);
+}
 
 }  // namespace
 
@@ -85,115 +62,34 @@ IDirectDrawSurface* create_offscreen(uint32_t width, uint32_t height, bool syste
 }
 
 void set_target_size(uint32_t width, uint32_t height) {
-  target_size.width = width;
-  target_size.height = height;
-  target_size.row_bytes = width * screen_format.bpp;
-  target_size.height2 = height;
-  set_clip(0, 0, int32_t(width), int32_t(height));
+  common::set_target(drawing, width, height, screen_format.bpp);
 }
 
-void set_clip(int32_t x, int32_t y, int32_t w, int32_t h) {
-  // Kept inside the draw target, so that no primitive writes outside it.
-  const int64_t tw = target_size.width, th = target_size.height;
-  clip_rect.x1 = int32_t(std::clamp<int64_t>(x, 0, tw));
-  clip_rect.y1 = int32_t(std::clamp<int64_t>(y, 0, th));
-  clip_rect.x2 = int32_t(std::clamp<int64_t>(int64_t{x} + w, clip_rect.x1, tw));
-  clip_rect.y2 = int32_t(std::clamp<int64_t>(int64_t{y} + h, clip_rect.y1, th));
-}
+void set_clip(int32_t x, int32_t y, int32_t w, int32_t h) { common::set_clip(drawing, x, y, w, h); }
 
-bool clip_to_rect(int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
-  const int64_t x1 = std::max<int64_t>(x, clip_rect.x1), y1 = std::max<int64_t>(y, clip_rect.y1);
-  const int64_t x2 = std::min<int64_t>(int64_t{x} + w, clip_rect.x2);
-  const int64_t y2 = std::min<int64_t>(int64_t{y} + h, clip_rect.y2);
-  if (x2 <= x1 || y2 <= y1) return false;
-  x = int32_t(x1);
-  y = int32_t(y1);
-  w = int32_t(x2 - x1);
-  h = int32_t(y2 - y1);
-  return true;
-}
+bool clip_to_rect(int32_t& x, int32_t& y, int32_t& w, int32_t& h) { return common::clip_to(drawing, x, y, w, h); }
 
-void add_dirty(int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (w <= 0 || h <= 0) return;
-  if (dirty_mode == dirty_capture) {
-    if (active_capture) common::capture_grow(active_capture->box, x, y, w, h);
-    return;
-  }
-  common::dirty_insert(dirty_list, insert_kind(dirty_mode), x, y, w, h);
-}
+void add_dirty(int32_t x, int32_t y, int32_t w, int32_t h) { common::add_dirty(drawing, x, y, w, h); }
 
-void dirty_reset() { dirty_list.end = dirty_list.start; }
+void dirty_reset() { common::dirty_reset(drawing); }
 
-void dirty_capture_begin() {
-  capture_record* r = &capture_head;
-  while (r->next) r = r->next;
-  r->next = new capture_record();
-  active_capture = r;
-  r->saved_mode = dirty_mode;
-  dirty_mode = dirty_capture;
-  common::capture_empty(r->box);
-}
+void dirty_capture_begin() { common::capture_begin(drawing); }
 
-void dirty_capture_end(int16_t* x, int16_t* y, int16_t* w, int16_t* h) {
-  if (!capture_head.next) {
-    active_capture = nullptr;
-    return;
-  }
-  // The last busy record is the one whose next record has no next; the
-  // capture around it, if any, becomes the active one again.
-  capture_record* outer = nullptr;
-  capture_record* r = &capture_head;
-  while (r->next->next) {
-    outer = r;
-    r = r->next;
-  }
-  active_capture = outer;
-  delete r->next;
-  r->next = nullptr;
-  dirty_mode = r->saved_mode;
-  common::capture_result(r->box, *x, *y, *w, *h);
-}
+void dirty_capture_end(int16_t* x, int16_t* y, int16_t* w, int16_t* h) { common::capture_end(drawing, x, y, w, h); }
 
 void savegpxstate() {
-  gpxstate* s = state_top ? new gpxstate() : &first_state;
-  s->next = state_top;
-  s->start = dirty_list.start;
-  if (dirty_list.end >= common::dirty_capacity) winlib::fatal_error("savegpxstate - no free draws");
-  dirty_list.start = dirty_list.end;
-  s->clip = clip_rect;
-  s->width = target_size.width;
-  s->height = target_size.height;
-  s->mode = dirty_mode;
-  if (dirty_mode == dirty_capture) dirty_mode = dirty_off;
-  s->target = graph_state.draw_target;
-  s->bgnd = graph_state.bgnd;
-  state_top = s;
+  if (!common::save_state(drawing, {graph_state.draw_target, graph_state.bgnd}))
+    winlib::fatal_error("savegpxstate - no free draws");
 }
 
 void restgpxstate() {
-  gpxstate* s = state_top;
-  if (!s) return;
-  dirty_list.end = dirty_list.start;
-  dirty_list.start = s->start;
-  target_size.width = s->width;
-  target_size.height = s->height;
-  target_size.row_bytes = s->width * screen_format.bpp;
-  target_size.height2 = s->height;
-  clip_rect = s->clip;
-  dirty_mode = s->mode;
-  graph_state.draw_target = s->target;
-  graph_state.bgnd = s->bgnd;
-  state_top = s->next;
-  if (s != &first_state) delete s;
+  common::state_surfaces back;
+  if (common::restore_state(drawing, &back, screen_format.bpp)) take_surfaces(back);
 }
 
 void draw_state_reset() {
-  while (state_top) restgpxstate();
-  while (capture_head.next) {
-    int16_t x, y, w, h;
-    dirty_capture_end(&x, &y, &w, &h);
-  }
-  active_capture = nullptr;
+  common::state_surfaces back;
+  if (common::reset_states(drawing, &back, screen_format.bpp)) take_surfaces(back);
 }
 
 void waitframe() {
@@ -323,10 +219,6 @@ void free_rd(rd* target) {
 }
 
 void select_rd(rd* target) {
-  target_size.width = target->width;
-  target_size.height = target->height;
-  target_size.row_bytes = target->width * screen_format.bpp;
-  target_size.height2 = target->height;
-  clip_rect = {0, 0, target->width, target->height};
+  common::set_target(drawing, target->width, target->height, screen_format.bpp);
   graph_state.draw_target = target->surface;
 }

@@ -7,24 +7,24 @@
 #include <cstdint>
 
 #include "common/dirty_rects.h"
+#include "common/draw_state.h"
 #include "platform/directx/ddraw.h"
 
+// The library's drawing state; the names below are its parts.
+extern common::drawing_state drawing;
+
 // Right and bottom exclusive; always inside the draw target.
-struct clip_rect_t {
-  int32_t x1, y1, x2, y2;
-};
-extern clip_rect_t clip_rect;
+using clip_rect_t = common::clip_box;
+extern clip_rect_t& clip_rect;
 
 // Dirty modes.
-enum : uint8_t {
-  dirty_off = 0,
-  dirty_append = 1,
-  dirty_merge = 2,
-  dirty_bands = 3,
-  dirty_capture = 4,
-};
-extern uint8_t dirty_mode;
-extern common::dirty_list dirty_list;
+using common::dirty_append;
+using common::dirty_bands;
+using common::dirty_capture;
+using common::dirty_merge;
+using common::dirty_off;
+extern uint8_t& dirty_mode;
+extern common::dirty_list& dirty_list;
 
 // The locked draw target: first pixel and pitch.
 extern ddraw::DDSURFACEDESC vscreen;

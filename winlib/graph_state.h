@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/draw_state.h"
 #include "platform/directx/ddraw.h"
 #include "platform/win32/types.h"
 
@@ -43,14 +44,10 @@ struct screen_format_t {
 
 extern screen_format_t screen_format;
 
-// The draw target's size, kept by initgraph, select_rd and restgpxstate.
-struct target_size_t {
-  uint32_t width = 0, height = 0;
-  uint32_t row_bytes = 0;   // width x bytes per pixel
-  uint32_t height2 = 0;
-};
-
-extern target_size_t target_size;
+// The draw target's size, kept by initgraph, select_rd and restgpxstate
+// (part of the drawing state, winlib/draw_state.h).
+using target_size_t = common::target_extent;
+extern target_size_t& target_size;
 
 // True between a successful initgraph and closegraph.
 bool screen_is_open();

@@ -101,6 +101,7 @@ void keyboard_on(int) {
   set_keyboard_release([] {
     if (keyboard_wanted()) set_keyboard_hook(0);
   });
+  set_keyboard_stop(keyboard_off);
 }
 
 void keyboard_off() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/pixel_convert.h"
+
 // Source formats, by bytes per pixel: 1 palette indices with a 768-byte
 // palette, 2 pixels already in the screen's 16-bit format, 3 bytes R, G, B,
 // 4 bytes R, G, B and a fourth byte.
@@ -27,7 +29,11 @@ class C_rgb_conversion {
 extern C_rgb_conversion rgb_conversion;
 
 // The channel shift of a mask (a mask of 0 gives 24).
-uint8_t mask_shift(uint32_t mask);
+using common::mask_shift;
+
+// The conversion's view of the open screen at `bpp` bytes per pixel (0: the
+// screen's): its masks, its tables, palettized at 1 byte.
+common::pixel_target conversion_target(const C_rgb_conversion* c, int bpp);
 
 // A colour as a pixel of `bpp` bytes (0: the screen's). 1 byte: the nearest
 // entry of the 768-byte palette (0 without one).
@@ -47,9 +53,12 @@ constexpr int convert_dither = 2;   // error-diffusion dithering onto 16 bits
 // pixel and replaces it by the converted one, freeing the old; *bpp becomes
 // the target's. `count` is the number of pixels of raw data (rows of
 // `row_length` pixels) or the size in bytes of an rle_mask block. Answers the
-// new size in bytes. Answers 0 for a conversion that does not exist or a
-// block that is not well formed (the buffer is then kept), and for a failed
-// allocation (the old buffer is then freed and *pixels is null).
+// new size in bytes. A source already in a screen's form (palette indices
+// onto 8 bits, 16-bit pixels) is left as it is and its size answered.
+// Answers 0 for a conversion that does not exist or a block that is not well
+// formed (the buffer is then kept), and for a failed allocation (the old
+// buffer is then freed and *pixels is null); palette indices without their
+// palette onto 32 bits end the program ("... not implemented").
 // Palette pixels onto true colour keep transparency: in raw data entry 0
 // stays 0 and any other entry that would come out as 0 becomes 1; in an
 // rle_mask block, where the skips are the transparent pixels, every literal
@@ -57,11 +66,8 @@ constexpr int convert_dither = 2;   // error-diffusion dithering onto 16 bits
 uint32_t convert_pixels(C_rgb_conversion* c, uint8_t** pixels, uint8_t* palette, uint32_t count,
                         int* bpp, int target_bpp, int flags, int row_length);
 
-// Walks every row of an rle_mask block of `size` bytes: literal pixels and
-// code bytes (end codes included). False when a row table entry or a run
-// leaves the block.
-bool rle_stats(const uint8_t* block, uint32_t size, uint32_t rows, uint32_t* literal_pixels,
-               uint32_t* code_bytes);
+// Walks every row of an rle_mask block: literal pixels and code bytes.
+using common::rle_stats;
 
 // Error-diffusion dithering of `width` x `rows` pixels onto 16 bits: source
 // pixels are palette indices (step 1, through `palette`) or RGB bytes (step 3

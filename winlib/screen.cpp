@@ -35,7 +35,7 @@ namespace {
 constexpr const char* class_name = "MainWindow";
 
 std::unique_ptr<uint8_t[]> saved_palette;   // taken while the application is inactive
-HANDLE position_file = INVALID_HANDLE_VALUE;
+winshared::position_file position_file;
 msg_hook_fn msg_hook = nullptr;
 bool cursor_hidden = false;
 bool window_destroying = false;   // WM_DESTROY of the open window is running
@@ -61,76 +61,22 @@ void release(T*& p) {
 
 // ---------------------------------------------------------------- position file
 
-std::string position_name(int instance) {
-  char name[32];
-  std::snprintf(name, sizeof name, "app_wnd%i.ini", instance);
-  return name;
-}
+std::string position_name(int instance) { return "app_wnd" + std::to_string(instance) + ".ini"; }
 
-// Opens the first position file that no other running copy holds; false
-// when none could be opened.
-bool open_position_file() {
-  constexpr int other_failure_tries = 3;
-  int other_failures = 0;
-  for (int instance = graph_state.position_instance; instance < app_wnd_instances;) {
-    graph_state.position_instance = uint8_t(instance);
-    position_file = CreateFile(position_name(instance).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                               nullptr, OPEN_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (position_file != INVALID_HANDLE_VALUE) return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return false;
-    if (error == ERROR_SHARING_VIOLATION)
-      ++instance;
-    else if (++other_failures >= other_failure_tries)
-      return false;
-  }
-  graph_state.position_instance = app_wnd_instances;
-  return false;
-}
-
-bool read_position(app_wnd_record& rec) {
-  uint8_t b[10];
-  DWORD got = 0;
-  if (!ReadFile(position_file, b, sizeof b, &got, nullptr) || got != sizeof b) return false;
-  auto i32 = [&](int at) {
-    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                   uint32_t(b[at + 3]) << 24);
-  };
-  rec = {i32(0), i32(4), b[8], b[9]};
-  return true;
-}
-
-// The record goes to a new file that replaces the old one, so that a failed
-// write leaves the previous position intact.
-void write_position(const app_wnd_record& rec) {
-  const std::string name = position_name(graph_state.position_instance);
-  const std::string temp = name + ".new";
-  uint8_t b[10];
-  for (int i = 0; i < 4; ++i) {
-    b[i] = uint8_t(uint32_t(rec.left) >> (8 * i));
-    b[4 + i] = uint8_t(uint32_t(rec.top) >> (8 * i));
-  }
-  b[8] = rec.magnify_index;
-  b[9] = rec.speed_index;
-  HANDLE f = CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
-  DWORD put = 0;
-  const bool ok = WriteFile(f, b, sizeof b, &put, nullptr) && put == sizeof b;
-  CloseHandle(f);
-  if (!ok || !MoveFileEx(temp.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING))
-    DeleteFile(temp.c_str());
-}
+constexpr size_t position_size = 10;
+// Failures other than a sharing violation or a missing file are tried again
+// this often before the window opens with the defaults.
+constexpr int other_failure_tries = 3;
 
 void close_position_file() {
-  if (position_file == INVALID_HANDLE_VALUE) return;
-  if (!graph_state.fullscreen && graph_state.position_instance < app_wnd_instances) {
+  if (!position_file.is_open()) return;
+  if (!graph_state.fullscreen) {
     RECT r{};
     GetWindowRect(graph_state.window, &r);
-    write_position({r.left, r.top, graph_state.magnify_index, graph_state.speed_index});
+    winshared::write_position(position_file, position_name, position_size,
+                              {r.left, r.top, graph_state.magnify_index, graph_state.speed_index});
   }
-  CloseHandle(position_file);
-  position_file = INVALID_HANDLE_VALUE;
+  winshared::close_position_file(position_file);
 }
 
 // ---------------------------------------------------------------- window
@@ -352,12 +298,6 @@ int32_t magnify_length(int32_t length, int index) {
   return int32_t((int64_t{length} * magnify_factors[index] + 0x8000) >> 16);
 }
 
-int32_t keep_on_screen(int32_t p, int32_t s, int32_t S) {
-  if (p < 0) p = s < S ? 0 : std::max(p, S - s);
-  if (p + s > S) p = std::max(S - s, 0);
-  return p;
-}
-
 int initgraph(int width, int height, int flags, int bpp) {
   if (width <= 0 || width % 4 != 0) winlib::fatal_error("initgraph - invalid dimensions");
   graph_state.fullscreen = (flags & graph_fullscreen) != 0;
@@ -367,13 +307,10 @@ int initgraph(int width, int height, int flags, int bpp) {
 
   app_wnd_record rec{(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                      (GetSystemMetrics(SM_CYSCREEN) - int(graph_state.height)) / 2, 1, 3};
-  if (!graph_state.fullscreen && open_position_file()) {
-    app_wnd_record stored;
-    if (read_position(stored)) {
-      // Indexes outside their ranges fall back to the defaults.
-      rec = {stored.left, stored.top, stored.magnify_index <= 2 ? stored.magnify_index : uint8_t(1),
-             stored.speed_index <= 5 ? stored.speed_index : uint8_t(3)};
-    }
+  if (!graph_state.fullscreen) {
+    winshared::open_position_file(position_file, position_name, graph_state.position_instance, other_failure_tries);
+    graph_state.position_instance = uint8_t(position_file.instance);
+    winshared::read_position(position_file, position_size, rec, rec);
   }
 
   WNDCLASS wc;
@@ -391,8 +328,8 @@ int initgraph(int width, int height, int flags, int bpp) {
     graph_state.first_usable = 1;
     graph_state.usable_count = 254;
   } else {
-    graph_state.magnify_index = rec.magnify_index;
-    graph_state.speed_index = rec.speed_index;
+    graph_state.magnify_index = rec.magnify;
+    graph_state.speed_index = rec.speed;
     graph_state.first_usable = 10;
     graph_state.usable_count = 236;
   }
@@ -414,8 +351,7 @@ int initgraph(int width, int height, int flags, int bpp) {
       CreateWindowEx(graph_state.fullscreen ? WS_EX_TOPMOST : 0, class_name, winlib::app_title(),
                      graph_state.style, x, y, ow, oh, nullptr, nullptr, winlib::get_instance(), nullptr);
   if (!graph_state.window) {
-    if (position_file != INVALID_HANDLE_VALUE) CloseHandle(position_file);
-    position_file = INVALID_HANDLE_VALUE;
+    winshared::close_position_file(position_file);
     return 0;
   }
   winlib::set_game_window(graph_state.window);

@@ -8,6 +8,7 @@
 
 #include "platform/directx/ddraw.h"
 #include "platform/win32/types.h"
+#include "winshared/position_file.h"
 
 // Flags of initgraph.
 enum : int {
@@ -63,12 +64,10 @@ extern graph_auto_def_t graph_auto_def;
 extern const int32_t magnify_factors[3];
 int32_t magnify_length(int32_t length, int index);
 
-// The 10-byte content of a position file.
-struct app_wnd_record {
-  int32_t left, top;   // the outer window rectangle
-  uint8_t magnify_index, speed_index;
-};
-constexpr int app_wnd_instances = 10;
+// The 10-byte content of a position file "app_wnd%i.ini": the outer window
+// rectangle's left and top, the magnify and speed indexes.
+using app_wnd_record = winshared::window_position;
+constexpr int app_wnd_instances = winshared::position_instances;
 
 // p, the left or top edge of a length s, kept on a screen of length S.
-int32_t keep_on_screen(int32_t p, int32_t s, int32_t S);
+using winshared::keep_on_screen;

@@ -39,28 +39,16 @@ void draw_glyph(void*, int glyph, int x, int y, int32_t scale) {
 }  // namespace
 
 int setfont(spriteset& set) {
-  font_state_t& f = font_state;
-  f.profiles.clear();
-  f.layout = common::font_layout{};
-  f.glyphs = nullptr;
-  f.loaded = 0;
-  if (set.count() != common::font_glyphs) return 0;
-  f.glyphs = set.masks.data();
-  size_t start[common::font_glyphs];
-  for (int i = 0; i < common::font_glyphs; ++i) {
-    start[i] = f.profiles.size();
-    measure(set.masks[i], f.profiles);
-  }
-  for (int i = 0; i < common::font_glyphs; ++i) {
-    const spritemask& m = set.masks[i];
-    f.layout.glyphs[i] = {m.width, m.height, m.hot_x, m.hot_y, f.profiles.data() + start[i]};
-  }
-  f.layout.count = common::font_glyphs;
-  f.layout.letter_gap = set.masks[0].width;
-  f.layout.line_height = set.masks[0].height;
-  f.layout.space_width = 4;
-  f.loaded = 2;
-  return 1;
+  font_state.glyphs = nullptr;
+  const bool set_up = common::font_set(
+      font_state, set.count(),
+      [&](int i) {
+        const spritemask& m = set.masks[size_t(i)];
+        return common::glyph_info{m.width, m.height, m.hot_x, m.hot_y, nullptr};
+      },
+      [&](int i, std::vector<common::row_extent>& out) { measure(set.masks[size_t(i)], out); });
+  if (set_up) font_state.glyphs = set.masks.data();
+  return set_up ? 1 : 0;
 }
 
 void text_align(int mode) { font_state.cursor.align = static_cast<uint8_t>(mode); }
@@ -71,7 +59,7 @@ void text_pos(int x, int y) {
 }
 
 int text_draw(const char* text, int32_t scale, int draw) {
-  return common::text_draw(font_state.layout, font_state.cursor, text, scale, draw ? draw_glyph : nullptr, nullptr);
+  return common::font_print(font_state, text, scale, draw ? draw_glyph : nullptr, nullptr);
 }
 
 void text_print(const char* text, int32_t scale) { text_draw(text, scale, 1); }
@@ -81,10 +69,7 @@ void text_print_at(const char* text, int x, int y, int32_t scale) {
   text_draw(text, scale, 1);
 }
 
-int text_width(const char* text) {
-  common::text_cursor scratch = font_state.cursor;
-  return common::text_draw(font_state.layout, scratch, text, common::scale_one, nullptr, nullptr);
-}
+int text_width(const char* text) { return common::font_width(font_state, text); }
 
 int text_height(const char* text) { return common::text_height(font_state.layout, text); }
 
@@ -93,9 +78,7 @@ int* text_caret(const char* text, int* positions, size_t n) {
 }
 
 int text_line(const char* line, size_t n, int32_t scale, int draw) {
-  if (font_state.loaded == 0 || line == nullptr) return 0;
-  return common::text_line(font_state.layout, font_state.cursor, reinterpret_cast<const uint8_t*>(line), n, scale,
-                           draw ? draw_glyph : nullptr, nullptr);
+  return common::font_line(font_state, line, n, scale, draw ? draw_glyph : nullptr, nullptr);
 }
 
 int glyph_kern(uint8_t a, uint8_t b, int dy) { return common::glyph_kern(font_state.layout, a, b, dy); }

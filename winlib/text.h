@@ -8,17 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/text_front.h"
 #include "common/text_layout.h"
 #include "winlib/spriteset.h"
 
 namespace winlib {
 
-struct font_state_t {
-  common::font_layout layout;   // metrics, profiles and space width (4 after setfont)
-  common::text_cursor cursor;   // text x, text y and alignment
-  uint8_t loaded = 0;           // 2 while a font is set
+// The shared front end's state (common/text_front.h) and the font's glyphs.
+struct font_state_t : common::font_front {
   spritemask* glyphs = nullptr;  // the font set's masks (not owned)
-  std::vector<common::row_extent> profiles;  // every glyph row, for all glyphs
 };
 extern font_state_t font_state;
 

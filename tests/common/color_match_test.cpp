@@ -112,3 +112,51 @@ TEST(MakeRemap, FromEntryZeroTransformAndEmptyRange) {
 }
 
 }  // namespace
+
+namespace {
+
+int l1(const palette& p, int e, int r, int g, int b) {
+  return std::abs(p[3 * e] - r) + std::abs(p[3 * e + 1] - g) + std::abs(p[3 * e + 2] - b);
+}
+
+TEST(SortedPalette, NearestEntryIsAsNearAsAPlainSearchFinds) {
+  std::mt19937 gen(23);
+  for (int levels : {2, 3, 6, 256}) {
+    const palette p = random_palette(gen, levels);
+    common::sorted_palette s;
+    common::sort_palette(p.data(), s);
+    std::uniform_int_distribution<int> c(0, 255);
+    for (int i = 0; i < 400; ++i) {
+      const int r = c(gen), g = c(gen), b = c(gen);
+      int best = l1(p, 0, r, g, b);
+      for (int e = 1; e < 256; ++e) best = std::min(best, l1(p, e, r, g, b));
+      ASSERT_EQ(l1(p, common::nearest_sorted(s, r, g, b), r, g, b), best)
+          << "levels " << levels << " colour " << r << "," << g << "," << b;
+    }
+  }
+}
+
+TEST(SortedPalette, OrderGreenIndexAndTies) {
+  palette p(768, 0);
+  // Entry 5 and entry 9 are the same colour; entry 7 has the largest green.
+  for (int e : {5, 9}) p[3 * e] = 10, p[3 * e + 1] = 100, p[3 * e + 2] = 20;
+  p[3 * 7] = 0, p[3 * 7 + 1] = 200, p[3 * 7 + 2] = 0;
+  common::sorted_palette s;
+  common::sort_palette(p.data(), s);
+  // 253 black entries first in palette order, then 5 and 9, then 7.
+  EXPECT_EQ(s.entries[0][3], 0);
+  EXPECT_EQ(s.entries[253][3], 5);
+  EXPECT_EQ(s.entries[254][3], 9);
+  EXPECT_EQ(s.entries[255][3], 7);
+  EXPECT_EQ(s.green_index[0], 0);
+  EXPECT_EQ(s.green_index[1], 253);
+  EXPECT_EQ(s.green_index[100], 253);
+  EXPECT_EQ(s.green_index[101], 255);
+  EXPECT_EQ(s.green_index[255], 255) << "above every green: the last entry";
+  // Equal colours: the one found first, at the green index.
+  EXPECT_EQ(common::nearest_sorted(s, 10, 100, 20), 5);
+  EXPECT_EQ(common::nearest_sorted(s, 0, 255, 0), 7);
+  EXPECT_EQ(common::nearest_sorted(s, 0, 0, 0), 0);
+}
+
+}  // namespace

@@ -51,3 +51,27 @@ TEST(RadixSort, WideKeepsPayloadsAndOrderOfEqualKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RadixSort32, MatchesStableSortOnSignedKeys) {
+  std::mt19937 gen(29);
+  for (int spread : {3, 70000, 2000000000}) {
+    std::vector<common::sort_record32> recs(2000);
+    std::uniform_int_distribution<int> key(-spread, spread);
+    for (size_t i = 0; i < recs.size(); ++i) recs[i] = {key(gen), int32_t(i)};
+    std::vector<common::sort_record32> want = recs;
+    std::stable_sort(want.begin(), want.end(), [](auto& a, auto& b) { return a.key < b.key; });
+    common::radix_sort32(recs.data(), recs.size());
+    for (size_t i = 0; i < recs.size(); ++i) {
+      ASSERT_EQ(recs[i].key, want[i].key) << "spread " << spread << " at " << i;
+      ASSERT_EQ(recs[i].value, want[i].value) << "equal keys keep their order";
+    }
+  }
+  common::sort_record32 edge[] = {{INT32_MAX, 0}, {INT32_MIN, 1}, {-1, 2}, {0, 3}, {-1, 4}};
+  common::radix_sort32(edge, 5);
+  const int32_t values[] = {1, 2, 4, 3, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(edge[i].value, values[i]);
+}
+
+}  // namespace

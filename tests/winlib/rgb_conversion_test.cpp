@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/headless.h"
 #include "winlib/graph_state.h"
 
 namespace {
@@ -175,14 +176,31 @@ TEST_F(RgbConversion, RleBlocksConvertTheirLiteralsOnly) {
 TEST_F(RgbConversion, ConversionsThatDoNotExistAreErrors) {
   use(xrgb32);
   uint8_t* pixels = copy({1, 2, 3, 4});
-  int bpp = 2;   // 16-bit pixels go nowhere but 16 bits
-  EXPECT_EQ(convert_pixels(&rgb_conversion, &pixels, nullptr, 2, &bpp, 4, 0, 2), 0u);
+  int bpp = 2;   // 16-bit pixels are a screen's own: left as they are
+  EXPECT_EQ(convert_pixels(&rgb_conversion, &pixels, nullptr, 2, &bpp, 4, 0, 2), 4u);
+  EXPECT_EQ(bpp, 2);
+  EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
   bpp = 5;
   EXPECT_EQ(convert_pixels(&rgb_conversion, &pixels, nullptr, 2, &bpp, 4, 0, 2), 0u);
   bpp = 3;   // RLE comes from palette images only
   EXPECT_EQ(convert_pixels(&rgb_conversion, &pixels, nullptr, 4, &bpp, 4, convert_rle, 0), 0u);
   bpp = 1;   // to the screen's own depth: unchanged
   EXPECT_EQ(convert_pixels(&rgb_conversion, &pixels, nullptr, 4, &bpp, 1, 0, 4), 4u);
+  std::free(pixels);
+}
+
+using RgbConversionDeathTest = RgbConversion;
+
+TEST_F(RgbConversionDeathTest, PaletteIndicesWithoutTheirPaletteOntoThirtyTwoBitsAreFatal) {
+  use(xrgb32);
+  uint8_t* pixels = copy({1, 2});
+  int bpp = 1;
+  ASSERT_TRUE(host::init());
+  host::headless::reset();
+  EXPECT_EXIT(convert_pixels(&rgb_conversion, &pixels, nullptr, 2, &bpp, 4, 0, 2), testing::ExitedWithCode(255),
+              "");
+  use(rgb565);   // onto 16 bits the same is only refused
+  EXPECT_EQ(convert_pixels(&rgb_conversion, &pixels, nullptr, 2, &bpp, 2, 0, 2), 0u);
   std::free(pixels);
 }
 
