@@ -1,8 +1,10 @@
 #include "platform/directx/ddraw.h"
 
+#include "platform/win32/library.h"
 #include "platform/win32/user.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
@@ -35,23 +37,72 @@ std::atomic<bool> no_video_memory{false};
 
 HRESULT fault(const char* op) { return host::fault_check(std::string("ddraw.") + op); }
 
-DDPIXELFORMAT format_of_bpp(int bpp) {
+DDPIXELFORMAT rgb_format(int bits, DWORD red, DWORD green, DWORD blue) {
   DDPIXELFORMAT f;
-  f.dwRGBBitCount = static_cast<DWORD>(bpp);
   f.dwFlags = DDPF_RGB;
-  switch (bpp) {
-    case 8: f.dwFlags |= DDPF_PALETTEINDEXED8; break;
-    case 16: f.dwRBitMask = 0xF800; f.dwGBitMask = 0x07E0; f.dwBBitMask = 0x001F; break;
-    default: f.dwRBitMask = 0xFF0000; f.dwGBitMask = 0x00FF00; f.dwBBitMask = 0x0000FF; break;
-  }
+  f.dwRGBBitCount = DWORD(bits);
+  f.dwRBitMask = red;
+  f.dwGBitMask = green;
+  f.dwBBitMask = blue;
   return f;
 }
 
-DDPIXELFORMAT display_format(const detail::device& dev) {
-  return format_of_bpp(dev.mode_bpp ? dev.mode_bpp : 32);
+// The layouts by depth: 8 bits through a palette, 16 bits as 5-5-5 (given as
+// depth 15) or 5-6-5, 24 and 32 bits as 8-8-8.
+DDPIXELFORMAT format_of_depth(int depth) {
+  switch (depth) {
+    case 8: {
+      DDPIXELFORMAT f = rgb_format(8, 0, 0, 0);
+      f.dwFlags |= DDPF_PALETTEINDEXED8;
+      return f;
+    }
+    case 15: return rgb_format(16, 0x7C00, 0x03E0, 0x001F);
+    case 16: return rgb_format(16, 0xF800, 0x07E0, 0x001F);
+    case 24: return rgb_format(24, 0xFF0000, 0x00FF00, 0x0000FF);
+    default: return rgb_format(32, 0xFF0000, 0x00FF00, 0x0000FF);
+  }
 }
 
-bool valid_bit_count(DWORD bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+// A display mode of `bpp` bits; a 16-bit mode takes the desktop's 16-bit
+// layout when the desktop has one (the card's own), else 5-6-5.
+DDPIXELFORMAT mode_format(int bpp) {
+  const int desktop = host::desktop_depth();
+  return format_of_depth(bpp == 16 && desktop == 15 ? 15 : bpp);
+}
+
+DDPIXELFORMAT display_format(const detail::device& dev) {
+  return dev.mode_bpp ? mode_format(dev.mode_bpp) : format_of_depth(host::desktop_depth());
+}
+
+bool palettized(const DDPIXELFORMAT& f) { return (f.dwFlags & DDPF_PALETTEINDEXED8) != 0; }
+
+// How a window shows the desktop: through a palette at 8 bits, else 32-bit.
+host::pixel_format desktop_host_format() {
+  return host::desktop_depth() == 8 ? host::pixel_format::indexed8 : host::pixel_format::xrgb32;
+}
+
+// Blits copy bytes: only between surfaces of one pixel layout.
+bool same_format(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b) {
+  if (a.dwRGBBitCount != b.dwRGBBitCount || palettized(a) != palettized(b)) return false;
+  return palettized(a) || (a.dwRBitMask == b.dwRBitMask && a.dwGBitMask == b.dwGBitMask &&
+                           a.dwBBitMask == b.dwBBitMask && a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask);
+}
+
+// An explicit format a surface can have: 8 bits with a palette, or masks
+// that lie inside the bit count and do not overlap.
+bool valid_format(const DDPIXELFORMAT& f) {
+  const DWORD bits = f.dwRGBBitCount;
+  if (!(f.dwFlags & DDPF_RGB) || !(bits == 8 || bits == 16 || bits == 24 || bits == 32)) return false;
+  if (palettized(f)) return bits == 8;
+  const uint64_t room = (uint64_t{1} << bits) - 1;
+  const DWORD masks[4] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask, f.dwRGBAlphaBitMask};
+  DWORD seen = 0;
+  for (DWORD m : masks) {
+    if ((m & seen) || m > room) return false;
+    seen |= m;
+  }
+  return true;
+}
 
 uint32_t read_pixel(const uint8_t* p, int bpp) {
   uint32_t v = 0;
@@ -86,6 +137,21 @@ HRESULT query_self(T* self, REFIID iid, REFIID first, REFIID second, void** out)
 
 host::pixel_format host_format(int bpp) {
   return bpp == 1 ? host::pixel_format::indexed8 : host::pixel_format::xrgb32;
+}
+
+// A channel of `mask` widened to 8 bits, its top bits repeated below.
+uint32_t widen(uint32_t pixel, uint32_t mask) {
+  if (!mask) return 0;
+  const int low = std::countr_zero(mask), bits = std::popcount(mask);
+  uint32_t v = (pixel & mask) >> low;
+  if (bits >= 8) return v >> (bits - 8);
+  uint32_t out = 0;
+  for (int filled = 0; filled < 8; filled += bits) out = (out << bits) | v;
+  return (out >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
+}
+
+uint32_t to_xrgb(uint32_t pixel, const DDPIXELFORMAT& f) {
+  return widen(pixel, f.dwRBitMask) << 16 | widen(pixel, f.dwGBitMask) << 8 | widen(pixel, f.dwBBitMask);
 }
 
 }  // namespace
@@ -296,7 +362,19 @@ void IDirectDrawSurface3::present(const RECT& area) {
   host::display_id display = win32::window_display(window());
   if (!display) return;
   host::rect r{area.left, area.top, area.right - area.left, area.bottom - area.top};
-  host::display_present(display, pixels_.data(), pitch_, &r, 1);
+  if (bpp_ == 1 || bpp_ == 4) {
+    host::display_present(display, pixels_.data(), pitch_, &r, 1);
+    return;
+  }
+  // The host shows 8-bit and 32-bit frames: 16- and 24-bit pixels are
+  // widened into a frame of the host's own when they are shown.
+  shown_.resize(size_t(width_) * size_t(height_));
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    const uint8_t* from = &pixels_[size_t(y) * pitch_ + size_t(area.left) * bpp_];
+    uint32_t* to = &shown_[size_t(y) * width_ + size_t(area.left)];
+    for (LONG x = area.left; x < area.right; ++x, from += bpp_) *to++ = to_xrgb(read_pixel(from, bpp_), format_);
+  }
+  host::display_present(display, shown_.data(), width_ * 4, &r, 1);
 }
 
 HRESULT IDirectDrawSurface3::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, HANDLE) {
@@ -346,7 +424,7 @@ HRESULT IDirectDrawSurface3::Blt(RECT* dest, IDirectDrawSurface3* src, RECT* src
     present(c);
     return DD_OK;
   }
-  if (src->bpp_ != bpp_) return DDERR_INVALIDPIXELFORMAT;
+  if (!same_format(src->format_, format_)) return DDERR_INVALIDPIXELFORMAT;
   RECT s = src_rect ? *src_rect : whole(src->width_, src->height_);
   if (!inside(s, src->width_, src->height_)) return DDERR_INVALIDRECT;
   const bool keyed = flags & DDBLT_KEYSRC;
@@ -382,26 +460,38 @@ HRESULT IDirectDrawSurface3::BltFast(DWORD x, DWORD y, IDirectDrawSurface3* src,
   if (!src) return DDERR_INVALIDPARAMS;
   if (HRESULT hr = begin("BltFast", src, true)) return hr;
   if (clipper_) return DDERR_BLTFASTCANTCLIP;
-  if (src->bpp_ != bpp_) return DDERR_INVALIDPIXELFORMAT;
+  if (!same_format(src->format_, format_)) return DDERR_INVALIDPIXELFORMAT;
   RECT s = src_rect ? *src_rect : whole(src->width_, src->height_);
   if (!inside(s, src->width_, src->height_)) return DDERR_INVALIDRECT;
   const int64_t w = s.right - s.left, h = s.bottom - s.top;
   if (int64_t{x} + w > width_ || int64_t{y} + h > height_) return DDERR_INVALIDRECT;
   const bool keyed = flags & DDBLTFAST_SRCCOLORKEY;
   if (keyed && !src->has_key_) return DDERR_NOCOLORKEY;
-  const std::vector<uint8_t> copy = src == this ? pixels_ : std::vector<uint8_t>{};
-  const uint8_t* from = src == this ? copy.data() : src->pixels_.data();
-  for (int64_t r = 0; r < h; ++r) {
-    const uint8_t* srow = from + size_t(s.top + r) * src->pitch_ + size_t(s.left) * bpp_;
+  const size_t row = size_t(w) * bpp_;
+  // Within one surface the rows go in the order that reads each before it is
+  // written over, as memmove does; a keyed copy reads a copy of its rows.
+  std::vector<uint8_t> rows;
+  const uint8_t* from = src->pixels_.data() + size_t(s.top) * src->pitch_ + size_t(s.left) * bpp_;
+  size_t from_pitch = size_t(src->pitch_);
+  if (keyed && src == this) {
+    rows.resize(row * size_t(h));
+    for (int64_t r = 0; r < h; ++r) std::memcpy(&rows[size_t(r) * row], from + size_t(r) * from_pitch, row);
+    from = rows.data();
+    from_pitch = row;
+  }
+  const bool upward = src == this && !keyed && int64_t{y} > s.top;
+  for (int64_t i = 0; i < h; ++i) {
+    const int64_t r = upward ? h - 1 - i : i;
+    const uint8_t* srow = from + size_t(r) * from_pitch;
     uint8_t* drow = &pixels_[size_t(y + r) * pitch_ + size_t(x) * bpp_];
     if (!keyed) {
-      std::memmove(drow, srow, size_t(w) * bpp_);
+      std::memmove(drow, srow, row);
       continue;
     }
-    for (int64_t i = 0; i < w; ++i) {
-      const uint32_t v = read_pixel(srow + i * bpp_, bpp_);
+    for (int64_t i2 = 0; i2 < w; ++i2) {
+      const uint32_t v = read_pixel(srow + i2 * bpp_, bpp_);
       if (v < src->key_.dwColorSpaceLowValue || v > src->key_.dwColorSpaceHighValue)
-        write_pixel(drow + i * bpp_, bpp_, v);
+        write_pixel(drow + i2 * bpp_, bpp_, v);
     }
   }
   present({LONG(x), LONG(y), LONG(x + w), LONG(y + h)});
@@ -498,8 +588,9 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bpp) {
   if (HRESULT hr = fault("SetDisplayMode")) return hr;
   if (!dev_->exclusive) return DDERR_NOEXCLUSIVEMODE;
   if (width == 0 || height == 0 || width > max_side || height > max_side) return DDERR_INVALIDMODE;
-  // The host shows 8-bit indexed and 32-bit frames.
-  if (bpp != 8 && bpp != 32) return DDERR_UNSUPPORTEDMODE;
+  // The host shows 8-bit indexed and 32-bit frames; 16- and 24-bit modes
+  // are widened to 32 bits as they are shown.
+  if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return DDERR_UNSUPPORTEDMODE;
   if (!win32::set_window_display_format(dev_->hwnd, host_format(int(bpp) / 8)))
     return DDERR_UNSUPPORTEDMODE;
   host::display_id display = win32::window_display(dev_->hwnd);
@@ -516,7 +607,7 @@ HRESULT IDirectDraw::RestoreDisplayMode() {
   if (HRESULT hr = fault("RestoreDisplayMode")) return hr;
   if (!dev_->mode_bpp) return DD_OK;
   dev_->mode_width = dev_->mode_height = dev_->mode_bpp = 0;
-  if (win32::set_window_display_format(dev_->hwnd, host::pixel_format::xrgb32))
+  if (win32::set_window_display_format(dev_->hwnd, desktop_host_format()))
     host::display_set_fullscreen(win32::window_display(dev_->hwnd), false);
   if (dev_->primary) dev_->primary->show_palette();
   return DD_OK;
@@ -580,8 +671,10 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out
     height = int(desc->dwHeight);
     if (desc->dwFlags & DDSD_PIXELFORMAT) {
       format = desc->ddpfPixelFormat;
-      if (!(format.dwFlags & DDPF_RGB) || !valid_bit_count(format.dwRGBBitCount))
-        return DDERR_INVALIDPIXELFORMAT;
+      if (!valid_format(format)) return DDERR_INVALIDPIXELFORMAT;
+      // A depth without masks has the depth's usual layout.
+      if (!palettized(format) && !(format.dwRBitMask | format.dwGBitMask | format.dwBBitMask))
+        format = format_of_depth(int(format.dwRGBBitCount));
     }
   } else {
     return DDERR_INVALIDCAPS;
@@ -605,6 +698,8 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out
   }
   if (caps & DDSCAPS_PRIMARYSURFACE) {
     dev_->primary = surface;
+    // A window on the desktop shows what the desktop shows.
+    if (!dev_->mode_bpp) win32::set_window_display_format(dev_->hwnd, desktop_host_format());
     surface->sync_window();
   }
   *out = surface;
@@ -635,6 +730,11 @@ HRESULT IDirectDraw::WaitForVerticalBlank(DWORD flags, HANDLE) {
   host::wait_refresh();
   return DD_OK;
 }
+
+namespace {
+const bool exported = win32::register_library(
+    "DDRAW.DLL", {{"DirectDrawCreate", reinterpret_cast<win32::FARPROC>(&DirectDrawCreate)}});
+}  // namespace
 
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** out, void* outer) {
   if (!out || outer) return DDERR_INVALIDPARAMS;

@@ -3,10 +3,14 @@
 //
 // Surfaces are memory. The primary is shown on the host display of the
 // window given to SetCooperativeLevel: in full screen the display takes the
-// mode's size and format (8 bits with the primary's palette, or 32 bits); in
-// a window the primary stands for the desktop at 32 bits, of which the
+// mode's size (8 bits with the primary's palette, 16 (5-6-5, or the
+// desktop's 5-5-5), 24 or 32 bits); in a window the primary stands for the
+// desktop at the desktop's depth (host::desktop_depth), of which the
 // window's client area is what the display shows (blits onto it are in
-// screen coordinates and clipped to the client area).
+// screen coordinates and clipped to the client area). The host shows 8- and
+// 32-bit frames: 16- and 24-bit pixels are widened to 32 bits as they are
+// shown. Surfaces may be given their own pixel format; a blit between two of
+// different formats is refused (DDERR_INVALIDPIXELFORMAT), never converted.
 //
 // Every operation first asks host::fault_check("ddraw.<Operation>"), so a test
 // can make any call answer any code. A surface can be lost (test hooks below);
@@ -335,7 +339,8 @@ class IDirectDrawSurface3 : public ref_counted {
   // surfaces; a clipper on the destination clips to its window.
   HRESULT Blt(RECT* dest, IDirectDrawSurface3* src, RECT* src_rect, DWORD flags, DDBLTFX* fx);
   // An unscaled copy to x, y; never clips (a rectangle outside either
-  // surface is DDERR_INVALIDRECT).
+  // surface is DDERR_INVALIDRECT). Within one surface the areas may overlap,
+  // as with memmove.
   HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface3* src, RECT* src_rect, DWORD flags);
   HRESULT Flip(IDirectDrawSurface3* target, DWORD flags);
 
@@ -380,6 +385,7 @@ class IDirectDrawSurface3 : public ref_counted {
   int width_, height_, bpp_, pitch_;
   DDPIXELFORMAT format_;
   std::vector<uint8_t> pixels_;
+  std::vector<uint32_t> shown_;   // 16- and 24-bit primaries: the frame as the host shows it
   bool locked_ = false;
   bool lost_ = false;
   int transient_answers_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/directx/dinput.h"
 
+#include "platform/win32/library.h"
+
 #include <cstring>
 #include <new>
 
@@ -35,6 +37,15 @@ HRESULT DirectInputCreate(HINSTANCE, DWORD version, IDirectInput** out, void*) {
   *out = new (std::nothrow) IDirectInput;
   return *out ? DI_OK : DIERR_OUTOFMEMORY;
 }
+
+HRESULT DirectInputCreateA(HINSTANCE instance, DWORD version, IDirectInput** out, void* outer) {
+  return DirectInputCreate(instance, version, out, outer);
+}
+
+namespace {
+const bool exported = win32::register_library(
+    "DINPUT.DLL", {{"DirectInputCreateA", reinterpret_cast<win32::FARPROC>(&DirectInputCreateA)}});
+}  // namespace
 
 HRESULT IDirectInput::CreateDevice(const GUID& device, IDirectInputDevice** out, void*) {
   if (out == nullptr) return DIERR_INVALIDPARAM;

@@ -111,5 +111,7 @@ struct IDirectInput {
 // "dinput.SetCooperativeLevel", "dinput.SetDataFormat", "dinput.SetProperty",
 // "dinput.Acquire", "dinput.GetDeviceState".
 HRESULT DirectInputCreate(HINSTANCE instance, DWORD version, IDirectInput** out, void* outer);
+// The same under the name "DINPUT.DLL" exports it (platform/win32/library.h).
+HRESULT DirectInputCreateA(HINSTANCE instance, DWORD version, IDirectInput** out, void* outer);
 
 }  // namespace dinput

@@ -47,6 +47,9 @@ bool audio_write_wav(const std::string& path);
 bool minimized(display_id id);
 
 void set_desktop_size(int width, int height);
+// The desktop depth from now on (8, 15, 16, 24 or 32), over the setting;
+// 0 goes back to the setting. reset() does that too.
+void set_desktop_depth(int bits);
 
 void controller_connect(int index, const std::string& name, int button_count);
 void controller_disconnect(int index);

@@ -1,6 +1,8 @@
 // Chooses the back end and forwards the seam's calls to it.
 #include "platform/host/detail/backend.h"
+#include "platform/host/headless.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -101,6 +103,22 @@ void display_present(display_id id, const void* pixels, int pitch, const rect* r
   ops->display_present(id, pixels, pitch, rects, count);
 }
 size desktop_size() { return ops->desktop_size(); }
+
+namespace {
+std::atomic<int> depth_override{0};   // a headless test's choice, 0 for the setting
+}  // namespace
+
+bool valid_desktop_depth(int bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; }
+
+int desktop_depth() {
+  const int chosen = depth_override.load();
+  if (chosen && current_backend() == backend::headless) return chosen;
+  const char* v = std::getenv("KORVA_DESKTOP_DEPTH");
+  const int bits = v ? std::atoi(v) : 0;
+  return valid_desktop_depth(bits) ? bits : 32;
+}
+
+void headless::set_desktop_depth(int bits) { depth_override = valid_desktop_depth(bits) ? bits : 0; }
 void wait_refresh() { ops->wait_refresh(); }
 
 controller_state controller(int index) { return ops->controller(index); }

@@ -133,6 +133,13 @@ struct size {
 };
 size desktop_size();
 
+// The desktop's pixel layout as the stand-ins tell it to the programs (a
+// display still shows one of the two formats above): 8 (through a palette),
+// 15 (16 bits, 5-5-5), 16 (5-6-5), 24 or 32 bits. The setting
+// KORVA_DESKTOP_DEPTH chooses it; 32 when unset or not one of these.
+int desktop_depth();
+bool valid_desktop_depth(int bits);
+
 // Returns at the display's next refresh (the start of its vertical blank),
 // for programs that pace their frames by it. Headless: at once, the virtual
 // clock unmoved.

@@ -208,9 +208,11 @@ void deliver(const host::event& e) {
       deliver_move(target, e);
       break;
     case host::event_type::minimize:
+      if (target) set_minimized(target, true);
       if (target) SendMessage(target, WM_SIZE, SIZE_MINIMIZED, 0);
       break;
     case host::event_type::restore:
+      if (target) set_minimized(target, false);
       if (target) set_needs_paint(target, true);
       break;
     case host::event_type::key_down:
@@ -263,6 +265,12 @@ void drop_messages_of(HWND hwnd) {
 }  // namespace detail
 
 using namespace detail;
+
+BOOL GetCursorPos(POINT* out) {
+  if (!out) return FALSE;
+  *out = last_cursor;
+  return TRUE;
+}
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   if (!msg) return FALSE;

@@ -121,7 +121,9 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param);
 // Sends WM_DESTROY, then forgets the window, its children, its display, its
-// system menu and its pending messages.
+// system menu and its pending messages. The application's activation
+// reaches each top-level window as WM_ACTIVATEAPP, then WM_ACTIVATE (low
+// word WA_ACTIVE or WA_INACTIVE, high word non-zero while it is minimised).
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 
@@ -276,6 +278,9 @@ int GetSystemMetrics(int index);
 
 // Display counter: the cursor shows while it is 0 or more. Returns the new count.
 int ShowCursor(BOOL show);
+// The cursor's screen position, as the last mouse message of the thread
+// that pumps the host's events left it.
+BOOL GetCursorPos(POINT* out);
 
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_OKCANCEL = 0x0001;

@@ -154,6 +154,10 @@ void set_needs_paint(HWND hwnd, bool on) {
   with_window(hwnd, [&](window_info& w) { w.needs_paint = on; });
 }
 
+void set_minimized(HWND hwnd, bool on) {
+  with_window(hwnd, [&](window_info& w) { w.minimized = on; });
+}
+
 HWND first_window_needing_paint(HWND filter) {
   window_table& t = table();
   std::lock_guard g(t.lock);
@@ -169,9 +173,13 @@ void set_app_active(bool active) {
   if (application_active == active) return;
   application_active = active;
   // A procedure may destroy windows on the way, so each one is looked up anew.
+  // Then WM_ACTIVATE, whose high word tells a minimised window.
   for (HWND hwnd : thread_windows()) {
     std::optional<window_info> w = find_window(hwnd);
     if (w && !(w->style & WS_CHILD)) SendMessage(hwnd, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+    w = find_window(hwnd);
+    if (w && !(w->style & WS_CHILD))
+      SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(active ? int(WA_ACTIVE) : int(WA_INACTIVE), w->minimized ? 1 : 0), 0);
   }
 }
 
@@ -312,6 +320,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
   with_window(hwnd, [&](window_info& info) {
     info.visible = show;
     if (show) info.needs_paint = true;
+    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) info.minimized = true;
+    if (command == SW_RESTORE || command == SW_SHOWNORMAL) info.minimized = false;
   });
   if (w->display) {
     host::display_show(w->display, show);

@@ -19,6 +19,7 @@ struct window_info {
   RECT rect{};          // outer rectangle, screen coordinates
   HWND parent = nullptr;
   bool visible = false;
+  bool minimized = false;
   bool needs_paint = false;
   host::display_id display = 0;
   bool destroying = false;
@@ -51,6 +52,7 @@ RECT client_screen_rect(const window_info& w);
 // Updates the window's outer rectangle from a host move of its client area.
 void note_client_moved(HWND hwnd, int client_x, int client_y);
 void set_needs_paint(HWND hwnd, bool on);
+void set_minimized(HWND hwnd, bool on);
 HWND first_window_needing_paint(HWND filter);
 
 // Forgets the system menu of a window that is going away.

@@ -27,6 +27,7 @@ void reset() {
   }
   host::detail::input_reset();
   fault_clear();
+  set_desktop_depth(0);
 }
 
 void advance(uint64_t us) { detail::advance_to(detail::now_us() + us); }
