@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/palette_span.h"
 #include "common/radix_sort.h"
@@ -148,6 +149,23 @@ uint8_t nearest_sorted(const sorted_palette& s, int r, int g, int b) {
     if (down_on) down_on = step(down, -1);
   }
   return s.entries[best_k][3];
+}
+
+void fit_window_palette(uint8_t* destination, const uint8_t* source) {
+  constexpr int low = 10, high = 245;
+  uint8_t src[768];
+  std::memcpy(src, source, sizeof src);   // destination may be the source
+  std::memset(destination, 0, 768);
+  std::memcpy(destination + 3 * low, src + 3 * low, 3 * (high - low + 1));
+  auto black = [&](int e) { return src[3 * e] == 0 && src[3 * e + 1] == 0 && src[3 * e + 2] == 0; };
+  int free_entry = low;
+  for (int e = 1; e < 256; ++e) {
+    if ((e >= low && e <= high) || black(e)) continue;
+    while (free_entry <= high && !black(free_entry)) ++free_entry;
+    if (free_entry > high) return;   // no black entry left: the rest are dropped
+    std::memcpy(destination + 3 * free_entry, src + 3 * e, 3);
+    ++free_entry;
+  }
 }
 
 }  // namespace common

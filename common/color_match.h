@@ -29,6 +29,13 @@ using color_transform = std::function<void(int& r, int& g, int& b)>;
 void make_remap(const uint8_t* target, int first, int count, const uint8_t* source,
                 uint8_t* table, const color_transform& transform, int from_entry);
 
+// Prepares a picture or sprite-set palette for a window, whose entries 0..9
+// and 246..255 belong to the system: entries 10..245 of the source, the
+// non-black colours of the others moved into black entries from 10 up (the
+// rest dropped when none is left), the reserved entries black. The
+// destination may be the source.
+void fit_window_palette(uint8_t* destination, const uint8_t* source);
+
 // A palette sorted once by green, so that matching a true colour looks only
 // at the entries whose green is near its own.
 struct sorted_palette {

@@ -19,6 +19,7 @@ void set_size(drawing_state& s, uint32_t width, uint32_t height, uint32_t bpp) {
   s.size.height = height;
   s.size.row_bytes = width * bpp;
   s.size.height2 = height;
+  s.size.bpp = bpp;
 }
 
 }  // namespace
@@ -94,8 +95,7 @@ bool save_state(drawing_state& s, state_surfaces now) {
   saved->start = s.dirty.start;
   s.dirty.start = s.dirty.end;
   saved->clip = s.clip;
-  saved->width = s.size.width;
-  saved->height = s.size.height;
+  saved->size = s.size;
   saved->mode = s.mode;
   if (s.mode == dirty_capture) s.mode = dirty_off;
   saved->surfaces = now;
@@ -103,12 +103,12 @@ bool save_state(drawing_state& s, state_surfaces now) {
   return true;
 }
 
-bool restore_state(drawing_state& s, state_surfaces* back, uint32_t bpp) {
+bool restore_state(drawing_state& s, state_surfaces* back) {
   drawing_state::saved_state* saved = s.top;
   if (!saved) return false;
   s.dirty.end = s.dirty.start;
   s.dirty.start = saved->start;
-  set_size(s, saved->width, saved->height, bpp);
+  s.size = saved->size;
   s.clip = saved->clip;
   s.mode = saved->mode;
   if (back) *back = saved->surfaces;
@@ -117,15 +117,30 @@ bool restore_state(drawing_state& s, state_surfaces* back, uint32_t bpp) {
   return true;
 }
 
-bool reset_states(drawing_state& s, state_surfaces* back, uint32_t bpp) {
+bool reset_states(drawing_state& s, state_surfaces* back) {
   const bool saved = s.top != nullptr;
-  while (s.top) restore_state(s, back, bpp);
+  while (s.top) restore_state(s, back);
   while (s.capture_head.next) {
     int16_t x, y, w, h;
     capture_end(s, &x, &y, &w, &h);
   }
   s.active_capture = nullptr;
   return saved;
+}
+
+bool clip_scroll(const drawing_state& s, int32_t& sx, int32_t& sy, int32_t& w, int32_t& h, int32_t& dx,
+                 int32_t& dy) {
+  int32_t cx = dx, cy = dy;
+  if (!clip_to(s, cx, cy, w, h)) return false;
+  sx += cx - dx;
+  sy += cy - dy;
+  int32_t ux = sx, uy = sy;
+  if (!clip_to(s, ux, uy, w, h)) return false;
+  dx = cx + (ux - sx);
+  dy = cy + (uy - sy);
+  sx = ux;
+  sy = uy;
+  return true;
 }
 
 }  // namespace common

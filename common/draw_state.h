@@ -20,6 +20,7 @@ struct target_extent {
   uint32_t width = 0, height = 0;
   uint32_t row_bytes = 0;   // width x bytes per pixel
   uint32_t height2 = 0;
+  uint32_t bpp = 1;         // bytes per pixel of the draw target
 };
 
 // Dirty modes of the Windows libraries.
@@ -54,7 +55,7 @@ struct drawing_state {
   struct saved_state {
     int start = 0;
     clip_box clip{};
-    uint32_t width = 0, height = 0;
+    target_extent size;
     uint8_t mode = 0;
     saved_state* next = nullptr;
     state_surfaces surfaces;
@@ -90,9 +91,43 @@ void capture_end(drawing_state& s, int16_t* x, int16_t* y, int16_t* w, int16_t* 
 bool save_state(drawing_state& s, state_surfaces now);
 // Pops it, dropping the inner sub-list, and gives back its surfaces; false
 // (nothing changed) when nothing is saved.
-bool restore_state(drawing_state& s, state_surfaces* back, uint32_t bpp);
+bool restore_state(drawing_state& s, state_surfaces* back);
 // Forgets every capture and pops every saved state, giving back the
 // surfaces of the outermost; false when nothing was saved.
-bool reset_states(drawing_state& s, state_surfaces* back, uint32_t bpp);
+bool reset_states(drawing_state& s, state_surfaces* back);
+
+// A copy within the draw target from (sx, sy) to (dx, dy) of w x h: the
+// destination clipped to the clip rectangle, the source moved by what that
+// cut and clipped too, the destination following it. False when nothing is
+// left.
+bool clip_scroll(const drawing_state& s, int32_t& sx, int32_t& sy, int32_t& w, int32_t& h, int32_t& dx,
+                 int32_t& dy);
+
+// The frame output's walk: each pending rectangle, the last recorded first,
+// kept inside the draw target, as copy(x1, y1, x2, y2); the list is then
+// empty.
+template <class Copy>
+void take_pending(drawing_state& s, Copy&& copy) {
+  const int32_t w = int32_t(s.size.width), h = int32_t(s.size.height);
+  for (int i = s.dirty.end - 1; i >= s.dirty.start; --i) {
+    const dirty_rect& d = s.dirty.entries[i];
+    const int32_t x1 = d.x1 > 0 ? d.x1 : 0, y1 = d.y1 > 0 ? d.y1 : 0;
+    const int32_t x2 = d.x2 < w ? d.x2 : w, y2 = d.y2 < h ? d.y2 : h;
+    if (x2 > x1 && y2 > y1) copy(x1, y1, x2, y2);
+  }
+  dirty_reset(s);
+}
+
+// Presents the whole width x height once through `present` (the frame
+// output) and leaves what was recorded for the coming frame pending.
+template <class Present>
+void present_whole(drawing_state& s, uint32_t width, uint32_t height, Present&& present) {
+  const int start = s.dirty.start;
+  s.dirty.start = s.dirty.end;
+  if (s.mode != dirty_off) add_dirty(s, 0, 0, int32_t(width), int32_t(height));
+  present();
+  s.dirty.end = s.dirty.start;
+  s.dirty.start = start;
+}
 
 }  // namespace common

@@ -84,12 +84,12 @@ void savegpxstate() {
 
 void restgpxstate() {
   common::state_surfaces back;
-  if (common::restore_state(drawing, &back, screen_format.bpp)) take_surfaces(back);
+  if (common::restore_state(drawing, &back)) take_surfaces(back);
 }
 
 void draw_state_reset() {
   common::state_surfaces back;
-  if (common::reset_states(drawing, &back, screen_format.bpp)) take_surfaces(back);
+  if (common::reset_states(drawing, &back)) take_surfaces(back);
 }
 
 void waitframe() {
@@ -148,19 +148,11 @@ void clear_screen() {
 }
 
 void scroll(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
-  int32_t cx = dx, cy = dy, cw = w, ch = h;
-  if (!clip_to_rect(cx, cy, cw, ch)) return;
-  // The source follows what clipping cut from the destination.
-  sx += cx - dx;
-  sy += cy - dy;
-  int32_t ux = sx, uy = sy, uw = cw, uh = ch;
-  if (!clip_to_rect(ux, uy, uw, uh)) return;
-  cx += ux - sx;
-  cy += uy - sy;
-  if (dirty_mode != dirty_off) add_dirty(cx, cy, uw, uh);
-  RECT src = rect_of(ux, uy, uw, uh);
-  primitive_result(graph_state.draw_target->BltFast(DWORD(cx), DWORD(cy), graph_state.draw_target,
-                                                    &src, DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT),
+  if (!common::clip_scroll(drawing, sx, sy, w, h, dx, dy)) return;
+  if (dirty_mode != dirty_off) add_dirty(dx, dy, w, h);
+  RECT src = rect_of(sx, sy, w, h);
+  primitive_result(graph_state.draw_target->BltFast(DWORD(dx), DWORD(dy), graph_state.draw_target, &src,
+                                                    DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT),
                    "scroll", false);
 }
 

@@ -5,43 +5,37 @@
 #include <cstdint>
 
 #include "platform/win32/types.h"
+#include "winshared/keyboard.h"
 
 namespace winlib {
 
-// The virtual-key code of the last key pressed, 0xFF for none.
-extern uint8_t last_key;
-constexpr uint8_t no_key = 0xFF;
-
-// Bit values of key_modifiers.
-constexpr uint8_t mod_shift = 1, mod_ctrl = 4, mod_alt = 8;
-// Shift held, Ctrl held, the last key event came with Alt.
-extern uint8_t key_modifiers;
-
-// Bit i set while watched key i (0..15) is held.
-extern uint32_t key_mask;
-
-// The virtual-key code watched for each bit of key_mask; 0xFF watches
-// nothing (every entry at start).
-extern uint8_t key_map[16];
+// The keyboard state and hook shared with the true-colour library.
+using winshared::key_map;
+using winshared::key_mask;
+using winshared::key_modifiers;
+using winshared::last_key;
+using winshared::mod_alt;
+using winshared::mod_ctrl;
+using winshared::mod_shift;
+using winshared::no_key;
 
 void keyboard_on(int mode);
 void keyboard_off();
 int keyboard_is_on();
 // Installs the hook on the calling thread (once) or removes it.
-void set_keyboard_hook(int on);
+using winshared::set_keyboard_hook;
 // Each entry other than 0xFF (-1) replaces the watched key of that bit.
-void set_keymap(const uint8_t map[16]);
-void set_keymap(const int8_t map[16]);
+using winshared::set_keymap;
 // The last key (no_key for none), which is then cleared; pumps messages
 // first when asked.
 uint8_t get_key(int pump);
 // Pumps messages until a key is pressed; answers it and clears it.
 uint8_t wait_key();
 // The character a key types (0 for none); shift is 0 or 1.
-char key_to_char(uint8_t vk, int shift);
+using winshared::key_to_char;
 
 // The hook procedure (WH_KEYBOARD).
-win32::LRESULT keyboard_hook(int code, win32::WPARAM wparam, win32::LPARAM lparam);
+using winshared::keyboard_hook;
 
 int mouse_open();
 void mouse_close();

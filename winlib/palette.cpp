@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/color_match.h"
 #include "common/palette_pool.h"
 #include "common/palette_span.h"
 #include "platform/directx/ddraw.h"
@@ -83,20 +84,7 @@ void setpal_refresh() {
 }
 
 void fit_window_palette(const void*, uint8_t* destination, const uint8_t* source) {
-  constexpr int low = 10, high = 245;
-  uint8_t src[768];
-  std::memcpy(src, source, sizeof src);   // destination may be the source
-  std::memset(destination, 0, 768);
-  std::memcpy(destination + 3 * low, src + 3 * low, 3 * (high - low + 1));
-  auto black = [&](int e) { return src[3 * e] == 0 && src[3 * e + 1] == 0 && src[3 * e + 2] == 0; };
-  int free_entry = low;
-  for (int e = 1; e < 256; ++e) {
-    if ((e >= low && e <= high) || black(e)) continue;
-    while (free_entry <= high && !black(free_entry)) ++free_entry;
-    if (free_entry > high) return;   // no black entry left: the rest are dropped
-    std::memcpy(destination + 3 * free_entry, src + 3 * e, 3);
-    ++free_entry;
-  }
+  common::fit_window_palette(destination, source);
 }
 
 void palette_pool_reset() { common::pool_reset(the_pool); }

@@ -28,8 +28,6 @@ using namespace win32;
 
 void (*dodraws)() = dodraws_full;
 
-const int32_t magnify_factors[3] = {0x8000, 0x10000, 0x20000};
-
 namespace {
 
 constexpr const char* class_name = "MainWindow";
@@ -82,35 +80,18 @@ void close_position_file() {
 // ---------------------------------------------------------------- window
 
 RECT outer_rect(int index) {
-  RECT r{0, 0, magnify_length(int32_t(graph_state.width), index),
-         magnify_length(int32_t(graph_state.height), index)};
-  AdjustWindowRect(&r, graph_state.style, FALSE);
-  return r;
+  return winshared::outer_rect(graph_state.width, graph_state.height, graph_state.style, index);
 }
 
 void add_menu_items() {
-  static const char* const magnify_texts[3] = {"&50%", "&100%", "&200%"};
-  static const char* const speed_texts[6] = {"&Stop", "25%", "&50%", "&100%", "&200%", "&400%"};
-  HMENU sys = graph_state.system_menu = GetSystemMenu(graph_state.window, FALSE);
-  if (!sys) return;
-  graph_state.magnify_menu = CreatePopupMenu();
-  for (int i = 0; i < 3; ++i) AppendMenu(graph_state.magnify_menu, MF_STRING, cmd_magnify + i, magnify_texts[i]);
-  graph_state.speed_menu = CreatePopupMenu();
-  for (int i = 0; i < 6; ++i) AppendMenu(graph_state.speed_menu, MF_STRING, cmd_speed + i, speed_texts[i]);
-  AppendMenu(sys, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(sys, MF_POPUP, reinterpret_cast<UINT_PTR>(graph_state.magnify_menu), "M&agnify");
-  AppendMenu(sys, MF_POPUP, reinterpret_cast<UINT_PTR>(graph_state.speed_menu), "&Speed");
-  AppendMenu(sys, MF_STRING, cmd_redraw, "&Redraw");
-  AppendMenu(sys, MF_STRING, cmd_save_shot, "Sa&ve shot");
-  CheckMenuItem(graph_state.magnify_menu, cmd_magnify + graph_state.magnify_index, MF_CHECKED);
-  CheckMenuItem(graph_state.speed_menu, cmd_speed + graph_state.speed_index, MF_CHECKED);
+  winshared::screen_menus m;
+  winshared::add_menu_items(graph_state.window, m, graph_state.magnify_index, graph_state.speed_index);
+  graph_state.system_menu = m.system;
+  graph_state.magnify_menu = m.magnify;
+  graph_state.speed_menu = m.speed;
 }
 
-void move_check(HMENU menu, unsigned base, uint8_t& index, unsigned id) {
-  if (menu) CheckMenuItem(menu, base + index, MF_UNCHECKED);
-  index = uint8_t(id - base);
-  if (menu) CheckMenuItem(menu, id, MF_CHECKED);
-}
+using winshared::move_check;
 
 // ---------------------------------------------------------------- DirectDraw
 
@@ -207,14 +188,7 @@ void close_directdraw() {
 // The pending rectangles, last recorded first, kept inside the draw target.
 template <class Copy>
 void for_each_pending(Copy copy) {
-  const int32_t w = int32_t(target_size.width), h = int32_t(target_size.height);
-  for (int i = dirty_list.end - 1; i >= dirty_list.start; --i) {
-    const common::dirty_rect& d = dirty_list.entries[i];
-    RECT r{std::max<LONG>(d.x1, 0), std::max<LONG>(d.y1, 0), std::min<LONG>(d.x2, w),
-           std::min<LONG>(d.y2, h)};
-    if (r.right > r.left && r.bottom > r.top) copy(r);
-  }
-  dirty_reset();
+  common::take_pending(drawing, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) { copy(RECT{x1, y1, x2, y2}); });
 }
 
 void frame_result(HRESULT hr) {
@@ -229,55 +203,20 @@ void frame_result(HRESULT hr) {
 // The whole screen once, leaving what was recorded for the coming frame
 // pending.
 void present_all() {
-  const int start = dirty_list.start;
-  dirty_list.start = dirty_list.end;
-  if (dirty_mode != dirty_off) add_dirty(0, 0, int32_t(graph_state.width), int32_t(graph_state.height));
-  dodraws();
-  dirty_list.end = dirty_list.start;
-  dirty_list.start = start;
+  common::present_whole(drawing, graph_state.width, graph_state.height, [] { dodraws(); });
 }
 
 void magnify(unsigned id) {
   const uint8_t index = uint8_t(id - cmd_magnify);
   if (index == graph_state.magnify_index) return;
   move_check(graph_state.magnify_menu, cmd_magnify, graph_state.magnify_index, id);
-  const RECT outer = outer_rect(index);
-  const int32_t ow = outer.right - outer.left, oh = outer.bottom - outer.top;
-  const int32_t cw = magnify_length(int32_t(graph_state.width), index);
-  RECT now{};
-  GetWindowRect(graph_state.window, &now);
-  POINT client{0, 0};
-  ClientToScreen(graph_state.window, &client);
-  const int32_t frame_left = client.x - now.left;
-  int32_t left = keep_on_screen(client.x, cw, GetSystemMetrics(SM_CXSCREEN));
-  left = (left + 3) & ~3;
-  const int32_t top = keep_on_screen(now.top, oh, GetSystemMetrics(SM_CYSCREEN));
-  SetWindowPos(graph_state.window, HWND_TOP, left - frame_left, top, ow, oh,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  winshared::place_magnified(graph_state.window, graph_state.width, graph_state.height, graph_state.style, index);
   PostMessage(graph_state.window, WM_PAINT, 0, 0);
 }
 
-// "ab" gives ab__0000.pcx: four characters of the title, '_' past its end
-// and in place of anything that would make the name a path.
 void save_shot() {
-  char prefix[5] = "____";
-  const char* title = winlib::app_title() ? winlib::app_title() : "";
-  for (int i = 0; i < 4 && title[i]; ++i) {
-    const char ch = title[i];
-    prefix[i] = (ch == '/' || ch == '\\' || ch == ':') ? '_' : ch;
-  }
-  for (unsigned n = 0; n <= 9999; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%s%4.4u.pcx", prefix, n);
-    HANDLE f = CreateFile(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f != INVALID_HANDLE_VALUE) {
-      CloseHandle(f);
-      continue;
-    }
-    save_pcx_default(name);
-    return;
-  }
+  const std::string name = winshared::shot_name(winlib::app_title());
+  if (!name.empty()) save_pcx_default(name.c_str());
 }
 
 void input_follows_active() {
@@ -293,10 +232,6 @@ void input_off() {
 }  // namespace
 
 // ---------------------------------------------------------------- public
-
-int32_t magnify_length(int32_t length, int index) {
-  return int32_t((int64_t{length} * magnify_factors[index] + 0x8000) >> 16);
-}
 
 int initgraph(int width, int height, int flags, int bpp) {
   if (width <= 0 || width % 4 != 0) winlib::fatal_error("initgraph - invalid dimensions");

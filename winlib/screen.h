@@ -9,6 +9,7 @@
 #include "platform/directx/ddraw.h"
 #include "platform/win32/types.h"
 #include "winshared/position_file.h"
+#include "winshared/screen_menu.h"
 
 // Flags of initgraph.
 enum : int {
@@ -24,12 +25,10 @@ enum : int {
 };
 
 // System-menu commands.
-enum : unsigned {
-  cmd_magnify = 10000,   // + 0, 1, 2: 50%, 100%, 200%
-  cmd_speed = 10010,     // + 0..5: Stop .. 400%
-  cmd_redraw = 10020,
-  cmd_save_shot = 10021,
-};
+using winshared::cmd_magnify;
+using winshared::cmd_redraw;
+using winshared::cmd_save_shot;
+using winshared::cmd_speed;
 
 // 1 when the screen is open, 0 when the window cannot be created. Width must
 // be non-zero and a multiple of 4.
@@ -61,8 +60,8 @@ struct graph_auto_def_t {
 extern graph_auto_def_t graph_auto_def;
 
 // 16.16 magnify factors of indexes 0..2, and a length scaled by one.
-extern const int32_t magnify_factors[3];
-int32_t magnify_length(int32_t length, int index);
+using winshared::magnify_factors;
+using winshared::magnify_length;
 
 // The 10-byte content of a position file "app_wnd%i.ini": the outer window
 // rectangle's left and top, the magnify and speed indexes.

@@ -17,6 +17,7 @@ namespace detail {
 // and the display mode.
 struct device {
   HWND hwnd = nullptr;
+  bool level_set = false;   // SetCooperativeLevel was called
   bool exclusive = false;
   int mode_width = 0, mode_height = 0, mode_bpp = 0;   // 0: the desktop's
   IDirectDrawSurface3* primary = nullptr;
@@ -581,6 +582,7 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND hwnd, DWORD flags) {
   if (exclusive && !win32::IsWindow(hwnd)) return DDERR_NOHWND;
   if (hwnd) dev_->hwnd = hwnd;
   dev_->exclusive = exclusive;
+  dev_->level_set = true;
   return DD_OK;
 }
 
@@ -601,6 +603,11 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bpp) {
   dev_->mode_bpp = int(bpp);
   if (dev_->primary) dev_->primary->show_palette();
   return DD_OK;
+}
+
+HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD refresh, DWORD flags) {
+  if (refresh != 0 || flags != 0) return DDERR_INVALIDMODE;
+  return SetDisplayMode(width, height, bpp);
 }
 
 HRESULT IDirectDraw::RestoreDisplayMode() {
@@ -649,7 +656,9 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out
   DDPIXELFORMAT format = screen;
   bool chain = false;
   if (caps & DDSCAPS_PRIMARYSURFACE) {
-    if (!dev_->hwnd) return DDERR_NOCOOPERATIVELEVELSET;
+    // A normal level without a window still has the desktop's primary; it
+    // just has nowhere to show.
+    if (!dev_->level_set) return DDERR_NOCOOPERATIVELEVELSET;
     if (dev_->primary) return DDERR_PRIMARYSURFACEALREADYEXISTS;
     if (caps & DDSCAPS_FLIP) {
       if (!(caps & DDSCAPS_COMPLEX) || !(desc->dwFlags & DDSD_BACKBUFFERCOUNT) ||

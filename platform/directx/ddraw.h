@@ -409,6 +409,9 @@ class IDirectDraw : public ref_counted {
   HRESULT QueryInterface(REFIID iid, void** out);
   HRESULT SetCooperativeLevel(HWND hwnd, DWORD flags);
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bpp);
+  // The second interface's form: a refresh rate (0, the mode's own, is the
+  // only one this display has) and flags (none known).
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD refresh, DWORD flags);
   HRESULT RestoreDisplayMode();
   HRESULT GetCaps(DDCAPS* driver, DDCAPS* emulation);
   HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void* outer);

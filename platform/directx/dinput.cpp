@@ -17,8 +17,9 @@ namespace {
 
 HRESULT fault(const char* point) { return static_cast<HRESULT>(host::fault_check(point)); }
 
+// Only an exclusive device takes the mouse from the system.
 void capture(IDirectInputDevice& d, bool on) {
-  host::mouse_capture(win32::window_display(d.window), on);
+  if (d.coop & DISCL_EXCLUSIVE) host::mouse_capture(win32::window_display(d.window), on);
   if (on) {
     host::mouse_state m = host::mouse();
     d.last_x = m.x;
@@ -118,7 +119,7 @@ HRESULT IDirectInputDevice::GetDeviceState(DWORD size, void* data) {
   if (data == nullptr || size != sizeof(DIMOUSESTATE)) return DIERR_INVALIDPARAM;
   if (!acquired) return DIERR_NOTACQUIRED;
   if (HRESULT r = fault("dinput.GetDeviceState")) return r;
-  if (!host::mouse_captured()) {
+  if ((coop & DISCL_EXCLUSIVE) && !host::mouse_captured()) {
     // Someone else took the mouse (the display lost the focus).
     acquired = false;
     return DIERR_INPUTLOST;

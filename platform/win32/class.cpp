@@ -78,7 +78,9 @@ BOOL UnregisterClass(const char* class_name, HINSTANCE) {
 }
 
 // The system's pictures have no pixels here; a handle only has to be non-null.
-HICON LoadIcon(HINSTANCE, const char* name) {
+// The programs carry no icon resources of their own.
+HICON LoadIcon(HINSTANCE instance, const char* name) {
+  if (instance) return nullptr;
   return reinterpret_cast<HICON>(const_cast<char*>(name));
 }
 

@@ -56,7 +56,10 @@ BOOL UnregisterClass(const char* class_name, HINSTANCE instance);
 inline const char* const IDI_APPLICATION = reinterpret_cast<const char*>(32512);
 inline const char* const IDI_WINLOGO = reinterpret_cast<const char*>(32517);
 inline const char* const IDC_ARROW = reinterpret_cast<const char*>(32512);
+// The system's own pictures (instance null); null for a program's resource,
+// as the programs carry none.
 HICON LoadIcon(HINSTANCE instance, const char* name);
+inline const char* MAKEINTRESOURCE(int id) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(id)); }
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 constexpr int NULL_BRUSH = 5;
 constexpr int HOLLOW_BRUSH = NULL_BRUSH;
