@@ -96,6 +96,7 @@ constexpr WPARAM SC_RESTORE = 0xF120;
 // WM_ACTIVATE states.
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
 
 // Mouse-message key state bits (wParam).
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -1,0 +1,216 @@
+#include "winlib_tc/draw_state.h"
+
+#include <utility>
+
+#include "platform/win32/process.h"
+#include "winlib_tc/app_frame.h"
+#include "winlib_tc/ddraw_error.h"
+#include "winlib_tc/graph_state.h"
+
+namespace winlib_tc {
+
+using namespace ddraw;
+
+common::drawing_state drawing;
+clip_rect_t& clip_rect = drawing.clip;
+uint8_t& dirty_mode = drawing.mode;
+common::dirty_list& dirty_list = drawing.dirty;
+common::target_extent& target_size = drawing.size;
+DDSURFACEDESC vscreen;
+
+namespace {
+
+// The DirectDraw answer of a drawing primitive: busy skips, lost restores
+// the surfaces involved (the drawing is lost), anything else is fatal.
+void primitive_result(HRESULT hr, const char* operation, bool with_bgnd) {
+  if (hr == DD_OK || hr == DDERR_SURFACEBUSY) return;
+  if (hr == DDERR_SURFACELOST) {
+    restore_surfaces(with_bgnd);
+    return;
+  }
+  ddraw_fatal(operation, hr);
+}
+
+RECT rect_of(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
+
+void take_surfaces(const common::state_surfaces& s) {
+  graph_state.draw_target = static_cast<IDirectDrawSurface3*>(s.target);
+  graph_state.bgnd = static_cast<IDirectDrawSurface3*>(s.bgnd);
+}
+
+// Retries busy surfaces and restores lost ones, as every lock of the draw
+// target does; the stand-in never stays busy or lost for ever.
+template <class Call>
+void with_retries(Call call, const char* operation) {
+  for (;;) {
+    HRESULT hr = call();
+    if (hr == DD_OK) return;
+    if (hr == DDERR_SURFACEBUSY) continue;
+    if (hr == DDERR_SURFACELOST) {
+      restore_surfaces(false);
+      continue;
+    }
+    ddraw_fatal(operation, hr);
+  }
+}
+
+}  // namespace
+
+DDPIXELFORMAT pixel_format_of(int bpp) {
+  DDPIXELFORMAT f;
+  f.dwFlags = DDPF_RGB;
+  f.dwRGBBitCount = DWORD(bpp * 8);
+  if (bpp == 1) {
+    f.dwFlags |= DDPF_PALETTEINDEXED8;
+  } else if (bpp == 2) {
+    f.dwRBitMask = 0xF800, f.dwGBitMask = 0x07E0, f.dwBBitMask = 0x001F;
+  } else {
+    f.dwRBitMask = 0xFF0000, f.dwGBitMask = 0x00FF00, f.dwBBitMask = 0x0000FF;
+  }
+  return f;
+}
+
+void restore_surfaces(bool with_bgnd) {
+  if (graph_state.primary) graph_state.primary->Restore();
+  if (graph_state.draw_target) graph_state.draw_target->Restore();
+  if (with_bgnd && graph_state.bgnd) graph_state.bgnd->Restore();
+}
+
+IDirectDrawSurface* create_offscreen(uint32_t width, uint32_t height, bool system_memory, const char* operation,
+                                     bool want_3d, const DDPIXELFORMAT* format) {
+  DDSURFACEDESC desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
+  desc.dwWidth = width;
+  desc.dwHeight = height;
+  if (format) desc.ddpfPixelFormat = *format;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (want_3d ? DDSCAPS_3DDEVICE : 0) |
+                        (system_memory || win32::IsDebuggerPresent() ? DDSCAPS_SYSTEMMEMORY : 0);
+  IDirectDrawSurface* s = nullptr;
+  HRESULT hr = graph_state.ddraw->CreateSurface(&desc, &s, nullptr);
+  if (hr == DDERR_INVALIDPARAMS && !(desc.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY)) {
+    desc.ddsCaps.dwCaps |= DDSCAPS_SYSTEMMEMORY;
+    hr = graph_state.ddraw->CreateSurface(&desc, &s, nullptr);
+  }
+  if (hr != DD_OK) ddraw_fatal(operation, hr);
+  return s;
+}
+
+void set_target_size(uint32_t width, uint32_t height) {
+  common::set_target(drawing, width, height, screen_format.bpp);
+}
+
+void set_clip(int32_t x, int32_t y, int32_t w, int32_t h) { common::set_clip(drawing, x, y, w, h); }
+bool clip_to_rect(int32_t& x, int32_t& y, int32_t& w, int32_t& h) { return common::clip_to(drawing, x, y, w, h); }
+void add_dirty(int32_t x, int32_t y, int32_t w, int32_t h) { common::add_dirty(drawing, x, y, w, h); }
+void dirty_reset() { common::dirty_reset(drawing); }
+void dirty_capture_begin() { common::capture_begin(drawing); }
+void dirty_capture_end(int16_t* x, int16_t* y, int16_t* w, int16_t* h) { common::capture_end(drawing, x, y, w, h); }
+
+void savegpxstate() {
+  if (!common::save_state(drawing, {graph_state.draw_target, graph_state.bgnd}))
+    fatal_error("savegpxstate - no free draws");
+}
+
+void restgpxstate() {
+  common::state_surfaces back;
+  if (common::restore_state(drawing, &back)) take_surfaces(back);
+}
+
+void draw_state_reset() {
+  common::state_surfaces back;
+  if (common::reset_states(drawing, &back)) take_surfaces(back);
+}
+
+void waitframe() {
+  HRESULT hr = graph_state.ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKEND, nullptr);
+  if (hr != DD_OK) ddraw_fatal("waitframe", hr);
+}
+
+void swap_bgnd() { std::swap(graph_state.draw_target, graph_state.bgnd); }
+
+void copybgnd(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!graph_state.bgnd) {
+    rectangle(x, y, w, h, 0);
+    return;
+  }
+  if (!clip_to_rect(x, y, w, h)) return;
+  if (dirty_mode != dirty_off) add_dirty(x, y, w, h);
+  RECT src = rect_of(x, y, w, h);
+  primitive_result(graph_state.draw_target->BltFast(DWORD(x), DWORD(y), graph_state.bgnd, &src,
+                                                    DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT),
+                   "copybgnd", true);
+}
+
+void copy_to_bgnd(int32_t x, int32_t y, int32_t w, int32_t h) {
+  const uint8_t mode = dirty_mode;
+  dirty_mode = dirty_off;
+  swap_bgnd();
+  copybgnd(x, y, w, h);
+  swap_bgnd();
+  dirty_mode = mode;
+}
+
+void rectangle(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+  if (!clip_to_rect(x, y, w, h)) return;
+  if (dirty_mode != dirty_off) add_dirty(x, y, w, h);
+  RECT dest = rect_of(x, y, w, h);
+  DDBLTFX fx;
+  fx.dwFillColor = colour;
+  primitive_result(graph_state.draw_target->Blt(&dest, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx),
+                   "rectangle", false);
+}
+
+void clear_screen() { rectangle(0, 0, int32_t(target_size.width), int32_t(target_size.height), 0); }
+
+void scroll(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
+  if (w == 0 || h == 0 || !common::clip_scroll(drawing, sx, sy, w, h, dx, dy)) return;
+  if (dirty_mode != dirty_off) add_dirty(dx, dy, w, h);
+  RECT src = rect_of(sx, sy, w, h);
+  primitive_result(graph_state.draw_target->BltFast(DWORD(dx), DWORD(dy), graph_state.draw_target, &src,
+                                                    DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT),
+                   "ScrollScreen", false);
+}
+
+void lock_vscreen() {
+  with_retries([] { return graph_state.draw_target->Lock(nullptr, &vscreen, DDLOCK_WAIT, nullptr); },
+               "lock_vscreen");
+}
+
+void unlock_vscreen() {
+  with_retries([] { return graph_state.draw_target->Unlock(nullptr); }, "unlock_vscreen");
+}
+
+uint8_t* vscreen_ptr() { return static_cast<uint8_t*>(vscreen.lpSurface); }
+int32_t vscreen_pitch() { return vscreen.lPitch; }
+
+rd* create_rd(int width, int height, int flags, int bpp) {
+  const bool own = flags & rd_own_format;
+  const DDPIXELFORMAT format = pixel_format_of(bpp);
+  IDirectDrawSurface* first =
+      create_offscreen(DWORD(width), DWORD(height), false, "create_rd", false, own ? &format : nullptr);
+  IDirectDrawSurface3* surface = nullptr;
+  HRESULT hr = first->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&surface));
+  first->Release();
+  if (hr != DD_OK) ddraw_fatal("create_rd", hr);
+  rd* target = new rd{surface, uint16_t(width), uint16_t(height), uint8_t(own ? bpp : int(screen_format.bpp))};
+  if (flags & rd_clear) {
+    savegpxstate();
+    select_rd(target);
+    clear_screen();
+    restgpxstate();
+  }
+  return target;
+}
+
+void free_rd(rd* target) {
+  if (!target) return;
+  if (target->surface) target->surface->Release();
+  delete target;
+}
+
+void select_rd(rd* target) {
+  common::set_target(drawing, target->width, target->height, target->bpp);
+  graph_state.draw_target = target->surface;
+}
+
+}  // namespace winlib_tc
