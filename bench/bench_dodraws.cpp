@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/vs_baseline.h"
 #include "platform/host/headless.h"
 #include "winlib/draw_state.h"
 #include "winlib/graph_state.h"
@@ -32,45 +33,17 @@ void small_rect(int i, int& x, int& y) {
   y = (i / 10) * 120;
 }
 
-void dodraws_full_frame(benchmark::State& state) {
-  open_game_screen();
-  for (auto _ : state) {
-    add_dirty(0, 0, width, height);
-    dodraws();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * width * height);
-  closegraph();
-}
-BENCHMARK(dodraws_full_frame);
-
-void memcpy_full_frame(benchmark::State& state) {
-  std::vector<uint8_t> from(size_t(width) * height, 1), to(from.size());
-  for (auto _ : state) {
+struct full_copy {
+  std::vector<uint8_t> from = std::vector<uint8_t>(size_t(width) * height, 1), to = from;
+  void operator()() {
     std::memcpy(to.data(), from.data(), from.size());
     benchmark::DoNotOptimize(to.data());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * width * height);
-}
-BENCHMARK(memcpy_full_frame);
+};
 
-void dodraws_small_rectangles(benchmark::State& state) {
-  open_game_screen();
-  for (auto _ : state) {
-    for (int i = 0; i < small_count; ++i) {
-      int x, y;
-      small_rect(i, x, y);
-      add_dirty(x, y, small_w, small_h);
-    }
-    dodraws();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * small_count * small_w * small_h);
-  closegraph();
-}
-BENCHMARK(dodraws_small_rectangles);
-
-void memcpy_small_rectangles(benchmark::State& state) {
-  std::vector<uint8_t> from(size_t(width) * height, 1), to(from.size());
-  for (auto _ : state) {
+struct small_copy {
+  std::vector<uint8_t> from = std::vector<uint8_t>(size_t(width) * height, 1), to = from;
+  void operator()() {
     for (int i = 0; i < small_count; ++i) {
       int x, y;
       small_rect(i, x, y);
@@ -79,6 +52,46 @@ void memcpy_small_rectangles(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(to.data());
   }
+};
+
+void dodraws_full_frame(benchmark::State& state) {
+  open_game_screen();
+  auto frame = [] {
+    add_dirty(0, 0, width, height);
+    dodraws();
+  };
+  bench::against_baseline(state, frame, full_copy{}, 0.8);
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height);
+  closegraph();
+}
+BENCHMARK(dodraws_full_frame);
+
+void memcpy_full_frame(benchmark::State& state) {
+  full_copy copy;
+  for (auto _ : state) copy();
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height);
+}
+BENCHMARK(memcpy_full_frame);
+
+void dodraws_small_rectangles(benchmark::State& state) {
+  open_game_screen();
+  auto frame = [] {
+    for (int i = 0; i < small_count; ++i) {
+      int x, y;
+      small_rect(i, x, y);
+      add_dirty(x, y, small_w, small_h);
+    }
+    dodraws();
+  };
+  bench::against_baseline(state, frame, small_copy{}, 0.5);
+  state.SetBytesProcessed(int64_t(state.iterations()) * small_count * small_w * small_h);
+  closegraph();
+}
+BENCHMARK(dodraws_small_rectangles);
+
+void memcpy_small_rectangles(benchmark::State& state) {
+  small_copy copy;
+  for (auto _ : state) copy();
   state.SetBytesProcessed(int64_t(state.iterations()) * small_count * small_w * small_h);
 }
 BENCHMARK(memcpy_small_rectangles);

@@ -109,6 +109,7 @@ void capture_box(uint64_t at_us, const message_box_desc& box, box_answer answer,
 }
 
 void capture_present(display_id id, uint64_t hash) {
+  if (!capturing()) return;
   char line[24];
   std::snprintf(line, sizeof line, "%016" PRIx64, hash);
   capture_line("display-" + std::to_string(id) + ".hashes", line);

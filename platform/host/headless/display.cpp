@@ -1,5 +1,6 @@
-// Displays in memory: each keeps its last frame, the frame as shown through
-// its palette, and a hash of every present.
+// Displays in memory: each keeps its last frame and palette as presented,
+// and a hash of every present; the frame is turned into colours only when
+// it is read.
 #include "platform/host/headless.h"
 #include "platform/host/headless/capture.h"
 #include "platform/host/headless/ops.h"
@@ -34,6 +35,7 @@ display_id display_open(const display_desc& desc) {
   display_id id = s.next_display++;
   display& d = s.displays[id];
   d.desc = desc;
+  d.frame.hashed = true;
   host::detail::frame_init(d.frame, desc.width, desc.height, desc.format);
   s.focus = id;
   if (capturing())
@@ -71,7 +73,6 @@ void display_resize(display_id id, int width, int height) {
     d.desc.width = width;
     d.desc.height = height;
     host::detail::frame_init(d.frame, width, height, d.desc.format);
-    d.shown.clear();
   });
 }
 
@@ -113,9 +114,7 @@ void display_get_palette(display_id id, int first, int count, rgb* entries) {
 void display_present(display_id id, const void* pixels, int pitch, const rect* rects, int count) {
   with_display(id, [&](display& d) {
     if (!host::detail::frame_copy(d.frame, pixels, pitch, rects, count)) return;
-    d.shown.resize(size_t(d.frame.width) * d.frame.height);
-    host::detail::frame_to_xrgb(d.frame, d.shown.data(), d.frame.width);
-    d.hashes.push_back(host::detail::hash_words(d.shown.data(), d.shown.size()));
+    d.hashes.push_back(host::detail::frame_hash(d.frame));
     capture_present(id, d.hashes.back());
   });
 }

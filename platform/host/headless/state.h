@@ -20,9 +20,8 @@ namespace host::headless::detail {
 
 struct display {
   display_desc desc;
-  host::detail::frame frame;
-  std::vector<uint32_t> shown;    // the last present through its palette
-  std::vector<uint64_t> hashes;
+  host::detail::frame frame;     // as last presented, with its palette
+  std::vector<uint64_t> hashes;  // one per present
   bool minimized = false;   // until shown again
   std::vector<widget> widgets;   // drawn over the frame (by SDL; kept here)
   std::vector<widget_list> lists;   // what the list controls over it hold

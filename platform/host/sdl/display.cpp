@@ -1,6 +1,7 @@
 // Windows with a renderer: the frame is kept in its own format and turned
-// into 32-bit pixels through the palette whenever it is shown: at every
-// present, at a palette change, and when the window lost its pixels.
+// into 32-bit pixels through the palette: what a present changed, or all of
+// it at a palette change and when the window lost its pixels. The texture
+// keeps the rest between presents.
 #include "platform/host/sdl/ops.h"
 #include "platform/host/sdl/state.h"
 
@@ -23,7 +24,11 @@ bool make_texture(window& w) {
   SDL_RenderSetLogicalSize(w.ren, w.desc.width, w.desc.height);
   host::detail::frame_init(w.frame, w.desc.width, w.desc.height, w.desc.format);
   w.shown.assign(size_t(w.desc.width) * w.desc.height, 0);
-  return w.tex != nullptr;
+  if (!w.tex) return false;
+  // Presents upload only what they change: the texture starts as the frame.
+  host::detail::frame_to_xrgb(w.frame, w.shown.data(), w.desc.width);
+  SDL_UpdateTexture(w.tex, nullptr, w.shown.data(), w.desc.width * 4);
+  return true;
 }
 
 // Full screen covers the desktop. A window manager does that when asked;
@@ -55,14 +60,28 @@ void destroy(window& w) {
   w.win = nullptr;
 }
 
-void show(window& w) {
-  host::detail::frame_to_xrgb(w.frame, w.shown.data(), w.desc.width);
-  w.stale = false;
-  SDL_UpdateTexture(w.tex, nullptr, w.shown.data(), w.desc.width * 4);
+void render(window& w) {
   SDL_RenderClear(w.ren);
   SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
   draw_widgets(w);
   SDL_RenderPresent(w.ren);
+}
+
+void show(window& w) {
+  host::detail::frame_to_xrgb(w.frame, w.shown.data(), w.desc.width);
+  w.stale = false;
+  SDL_UpdateTexture(w.tex, nullptr, w.shown.data(), w.desc.width * 4);
+  render(w);
+}
+
+// Only the areas a present changed are converted and uploaded.
+void show_areas(window& w, const std::vector<rect>& areas) {
+  for (const rect& a : areas) {
+    host::detail::frame_area_to_xrgb(w.frame, a, w.shown.data(), w.desc.width);
+    const SDL_Rect r{a.x, a.y, a.w, a.h};
+    SDL_UpdateTexture(w.tex, &r, &w.shown[size_t(a.y) * w.desc.width + a.x], w.desc.width * 4);
+  }
+  render(w);
 }
 
 template <typename F>
@@ -212,8 +231,11 @@ void display_get_palette(display_id id, int first, int count, rgb* entries) {
 
 void display_present(display_id id, const void* pixels, int pitch, const rect* rects, int count) {
   with_window(id, [&](window& w) {
-    if (!host::detail::frame_copy(w.frame, pixels, pitch, rects, count)) return;
-    show(w);
+    std::vector<rect> changed;
+    if (!host::detail::frame_copy(w.frame, pixels, pitch, rects, count, &changed)) return;
+    // A palette changed on another thread has not been shown yet.
+    if (w.stale) show(w);
+    else show_areas(w, changed);
   });
 }
 

@@ -50,6 +50,33 @@ TEST_F(display_test, shared_checks_of_what_is_shown) {
   present_checks::palette_change_recolours(host::headless::frame_rgb);
   present_checks::palette_change_shows_without_a_present(host::headless::frame_rgb);
   present_checks::rectangles_present_only_their_area(host::headless::frame_rgb);
+  present_checks::separate_rectangles_leave_the_rest_shown(host::headless::frame_rgb);
+}
+
+// A present's hash is that of the frame it leaves, however the rectangles
+// of earlier presents built it: here one frame built in pieces and the same
+// frame presented whole on another display.
+TEST_F(display_test, HashesFollowTheFrameNotThePresents) {
+  const int w = 100, h = 6;
+  std::vector<uint8_t> px(size_t(w) * h);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 13 + i / w);
+  host::display_id pieces = present_checks::open_indexed(w, h), whole = present_checks::open_indexed(w, h);
+  const rect left{0, 0, 70, 6}, right{70, 0, 30, 6}, dot{99, 5, 1, 1};
+  host::display_present(pieces, px.data(), w, &left, 1);
+  host::display_present(pieces, px.data(), w, &right, 1);
+  host::display_present(whole, px.data(), w);
+  ASSERT_EQ(host::headless::frame_hashes(pieces).size(), 2u);
+  EXPECT_EQ(host::headless::frame_hashes(pieces)[1], host::headless::frame_hashes(whole)[0]);
+  EXPECT_NE(host::headless::frame_hashes(pieces)[0], host::headless::frame_hashes(pieces)[1]);
+
+  // One pixel changed, and changed back, is another frame, then the same.
+  std::vector<uint8_t> other = px;
+  other.back() ^= 0x80;
+  host::display_present(whole, other.data(), w, &dot, 1);
+  host::display_present(whole, px.data(), w, &dot, 1);
+  const std::vector<uint64_t> hashes = host::headless::frame_hashes(whole);
+  EXPECT_NE(hashes[1], hashes[0]);
+  EXPECT_EQ(hashes[2], hashes[0]);
 }
 
 TEST_F(display_test, palette_ranges_are_clipped) {

@@ -77,4 +77,37 @@ inline void rectangles_present_only_their_area(const reader& read) {
   host::display_close(id);
 }
 
+// Two rectangles apart (one over the right and bottom edges, both across
+// 64-byte pieces of the rows) take the new frame's pixels at their own
+// places; the rest keeps what earlier presents showed, also after a later
+// present of a smaller area. Patterns, not fills, so that a wrong row or
+// column shows.
+inline void separate_rectangles_leave_the_rest_shown(const reader& read) {
+  const int w = 150, h = 10;
+  host::display_id id = open_indexed(w, h);
+  ASSERT_NE(id, 0);
+  auto pattern = [&](int a, int b, int base) {
+    std::vector<uint8_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = uint8_t(base + (a * x + b * y) % 100);
+    return px;
+  };
+  const std::vector<uint8_t> first = pattern(1, 3, 0), second = pattern(7, 11, 120);
+  host::display_present(id, first.data(), w);
+  const host::rect rects[] = {{5, 1, 70, 3}, {120, 6, 40, 10}};
+  host::display_present(id, second.data(), w, rects, 2);
+  const host::rect back{60, 2, 10, 1};   // inside the first rectangle
+  host::display_present(id, first.data(), w, &back, 1);
+  const std::vector<uint32_t> got = read(id);
+  ASSERT_EQ(got.size(), size_t(w) * h);
+  auto in = [](const host::rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool fresh = (in(rects[0], x, y) || in(rects[1], x, y)) && !in(back, x, y);
+      const uint32_t grey = (fresh ? second : first)[size_t(y) * w + x];
+      ASSERT_EQ(got[size_t(y) * w + x], grey << 16 | grey << 8 | grey) << x << "," << y;
+    }
+  host::display_close(id);
+}
+
 }  // namespace present_checks

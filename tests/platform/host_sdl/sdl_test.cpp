@@ -65,6 +65,7 @@ TEST_F(SdlHost, ShowsFramesThroughThePalette) {
   present_checks::palette_change_recolours(window_pixels);
   present_checks::palette_change_shows_without_a_present(window_pixels);
   present_checks::rectangles_present_only_their_area(window_pixels);
+  present_checks::separate_rectangles_leave_the_rest_shown(window_pixels);
 }
 
 TEST_F(SdlHost, AWindowThatLostItsPixelsShowsItsFrameAgain) {
