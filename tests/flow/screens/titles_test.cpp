@@ -65,10 +65,10 @@ TEST(ScreenTitles, WordsStandSixteenLetterGapsApartAroundTheirCentre) {
     d.records.settings.zone = uint8_t(t.zone);
     const std::string text = d.texts()[t.text];
     ASSERT_NE(text.find(' '), std::string::npos) << text;
-    d.tap(2.0, vk_escape);
+    d.tap(0.6, vk_escape);
     std::vector<uint8_t> shown;
     d.each_pass = [&](int, int) {
-      if (d.now() < 1.5) shown = d.frame();
+      if (d.now() < 0.5) shown = d.frame();
     };
     EXPECT_EQ(t.screen(d.records, d.texts()), 1);
     // The title's leftmost pixel: its first glyph (the shadow lies to the right).
