@@ -194,4 +194,17 @@ int32_t arc_fseek(arc_handle handle, int32_t offset, int origin) {
   return static_cast<int32_t>(e.position);
 }
 
+bool arc_read_whole(const char* name, std::vector<uint8_t>& out, size_t limit) {
+  const arc_handle h = arc_fopen(name);
+  if (h == -1) return false;
+  const int32_t size = arc_fseek(h, 0, 2);
+  bool ok = size >= 0 && static_cast<size_t>(size) <= limit && arc_fseek(h, 0, 0) == 0;
+  if (ok) {
+    out.resize(static_cast<size_t>(size));
+    ok = size == 0 || arc_fread(h, out.data(), static_cast<uint32_t>(size)) == size;
+  }
+  arc_fclose(h);
+  return ok;
+}
+
 }  // namespace data

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/arc_directory.h"
 #include "platform/win32/types.h"
@@ -51,6 +52,10 @@ int32_t arc_fread(arc_handle handle, void* buffer, uint32_t count);
 // Origin 0 from the start, 1 from the position, 2 from the end; a member's
 // position is kept within 0..size. The new position, or -1.
 int32_t arc_fseek(arc_handle handle, int32_t offset, int origin);
+
+// Reads a whole file through the archive layer; false when it cannot be
+// opened or read, or holds more than `limit` bytes.
+bool arc_read_whole(const char* name, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
 
 // The OS handle behind a plain-file arc_handle.
 inline win32::HANDLE arc_os_handle(arc_handle handle) {

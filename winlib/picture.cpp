@@ -15,19 +15,6 @@
 
 namespace winlib {
 
-bool arc_read_whole(const char* name, std::vector<uint8_t>& out, size_t limit) {
-  const data::arc_handle h = data::arc_fopen(name);
-  if (h == -1) return false;
-  const int32_t size = data::arc_fseek(h, 0, 2);
-  bool ok = size >= 0 && static_cast<size_t>(size) <= limit && data::arc_fseek(h, 0, 0) == 0;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = size == 0 || data::arc_fread(h, out.data(), static_cast<uint32_t>(size)) == size;
-  }
-  data::arc_fclose(h);
-  return ok;
-}
-
 int pcx_read(const char* name, common::pcx_image& out) {
   out = common::pcx_image{};
   std::vector<uint8_t> file;

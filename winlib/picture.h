@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "common/pcx.h"
+#include "data/archive.h"
 #include "platform/directx/ddraw.h"
 
 namespace winlib {
 
-// Reads a whole file through the archive layer; false when it cannot be
-// opened or read, or holds more than `limit` bytes.
-bool arc_read_whole(const char* name, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
+using data::arc_read_whole;
 
 // Decodes a PCX file read through the archive layer: 1 with the picture in
 // `out`; 0 (out empty) for a missing, short or undecodable file.

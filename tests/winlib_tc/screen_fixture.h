@@ -47,6 +47,7 @@ class TcScreen : public ::testing::Test {
 
   std::filesystem::path folder() const { return folder_.path(); }
 
+ public:
   static std::vector<uint8_t> file_bytes(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -67,6 +68,8 @@ class TcScreen : public ::testing::Test {
       win32::DispatchMessage(&m);
     }
   }
+
+ protected:
   static win32::LRESULT send(win32::UINT msg, win32::WPARAM w = 0, win32::LPARAM l = 0) {
     return winlib_tc::graph_wndproc(winlib_tc::graph_state.window, msg, w, l);
   }
