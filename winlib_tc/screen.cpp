@@ -262,6 +262,9 @@ void activate(bool active) {
     getpal(saved_palette.get());
   }
   if (active && graph_state.flip_copy_back) PostMessage(graph_state.window, WM_USER, 0, 0);
+  // A message pump paused for the inactive window waits for a message:
+  // activation, which comes as sent messages only, gives it one.
+  if (active && graph_state.pause_inactive) PostMessage(graph_state.window, WM_NULL, 0, 0);
   if (graph_state.activation) graph_state.activation(0, graph_state.active, 0);
 }
 

@@ -111,7 +111,9 @@ class line_parser {
     else if (verb == "move") ok = mouse(false);
     else if (verb == "click") ok = mouse(true);
     else if (verb == "wheel") ok = wheel();
-    else if (verb == "close") ok = close();
+    else if (verb == "close") ok = titled(script_op::close, "close \"TITLE\"");
+    else if (verb == "activate") ok = titled(script_op::activate, "activate \"TITLE\"");
+    else if (verb == "deactivate") ok = titled(script_op::deactivate, "deactivate \"TITLE\"");
     else if (verb == "answer") ok = answer();
     else if (verb == "shot") ok = shot();
     else ok = fail("unknown statement '" + verb + "'");
@@ -278,9 +280,10 @@ class line_parser {
     return true;
   }
 
-  bool close() {
-    if (!count(1, 1, "close \"TITLE\"") || !quoted(1, "the title")) return false;
-    script_step s = step(script_op::close);
+  // A statement of one window's title.
+  bool titled(script_op op, const char* form) {
+    if (!count(1, 1, form) || !quoted(1, "the title")) return false;
+    script_step s = step(op);
     s.title = t_[1].text;
     add(s);
     return true;
@@ -323,7 +326,9 @@ bool names_window(script_op op) {
     case script_op::mouse_up:
     case script_op::close:
     case script_op::shot:
-    case script_op::mouse_wheel: return true;
+    case script_op::mouse_wheel:
+    case script_op::activate:
+    case script_op::deactivate: return true;
     default: return false;
   }
 }
@@ -337,6 +342,8 @@ event_type event_of(script_op op) {
     case script_op::mouse_down: return event_type::mouse_down;
     case script_op::mouse_up: return event_type::mouse_up;
     case script_op::mouse_wheel: return event_type::mouse_wheel;
+    case script_op::activate: return event_type::activate;
+    case script_op::deactivate: return event_type::deactivate;
     default: return event_type::close;
   }
 }
@@ -421,7 +428,8 @@ bool script_overdue(const script_run& run, uint64_t now) {
 
 std::string script_step_text(const script_step& s) {
   static const char* const names[] = {"wait", "window", "key-down", "key-up", "text", "mouse-move",
-                                      "mouse-down", "mouse-up", "close", "answer", "shot", "wheel"};
+                                      "mouse-down", "mouse-up", "close", "answer", "shot", "wheel",
+                                      "activate", "deactivate"};
   char detail[64] = "";
   switch (s.op) {
     case script_op::wait: std::snprintf(detail, sizeof detail, " %llu us", (unsigned long long)s.us); break;

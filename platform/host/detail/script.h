@@ -32,6 +32,8 @@ enum class script_op {
   answer,      // answer: queued for the next message box
   shot,        // title, name: the display's frame into the capture
   mouse_wheel, // title, x, y, notches
+  activate,    // title: the application gains the focus
+  deactivate,  // title: the application loses it
 };
 
 struct script_step {

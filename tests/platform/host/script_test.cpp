@@ -35,6 +35,8 @@ std::string shape(const host::detail::script& s) {
       case script_op::answer: out += "answer" + std::to_string(int(st.answer)); break;
       case script_op::shot: out += "shot(" + st.title + "," + st.name + ")"; break;
       case script_op::mouse_wheel: out += "wheel" + std::to_string(st.notches); break;
+      case script_op::activate: out += "activate(" + st.title + ")"; break;
+      case script_op::deactivate: out += "deactivate(" + st.title + ")"; break;
     }
   }
   return out;
@@ -57,6 +59,7 @@ TEST(ScriptTest, StatementsBecomeSteps) {
       {"move \"W\" 3 -4", "move3,-4"},
       {"click \"W\" 10 20 right", "move10,20 press2 lift2"},
       {"close \"W\"", "close(W)"},
+      {"deactivate \"W\"\nactivate \"W [paused]\"", "deactivate(W) activate(W [paused])"},
       {"answer no", "answer3"},
       {"shot \"W\" launcher-1", "shot(W,launcher-1)"},
       {"wheel \"W\" 40 50 -2", "move40,50 wheel-2"},
@@ -84,6 +87,7 @@ TEST(ScriptTest, FaultsAreReportedWithTheirLine) {
       {"click \"W\" 10", "line 1: expected: click \"TITLE\" X Y [left|right|middle]"},
       {"click \"W\" 10 99999", "line 1: expected: click \"TITLE\" X Y [left|right|middle]"},
       {"click \"W\" 1 2 thumb", "line 1: 'thumb' is no button (left, right, middle)"},
+      {"activate", "line 1: expected: activate \"TITLE\""},
       {"answer maybe", "line 1: 'maybe' is no answer (ok, cancel, yes, no)"},
       {"wheel \"W\" 1 2 0", "line 1: expected: wheel \"TITLE\" X Y NOTCHES (positive away from you)"},
       {"wheel \"W\" 1 2", "line 1: expected: wheel \"TITLE\" X Y NOTCHES (positive away from you)"},
