@@ -4,7 +4,7 @@
 #include "common/format.h"
 #include "fixtures/audio_probe.h"
 #include "platform/win32/registry.h"
-#include "tests/e2e/game_run.h"
+#include "tests/e2e/kit/game_run.h"
 #include "tests/e2e/kit/program_run.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,7 @@ TEST(KorvaW, StartsThatFailEndWithTheirBox) {
 TEST(KorvaW, ProgressIsClearedOnlyWhilePasswordTxtIsMissing) {
   game_run g;
   const std::vector<uint8_t> progress{1, 1, 3, 5, 0, 0, 0, 0, 0, 0};
-  g.store("protected data", win32::REG_BINARY, progress);
+  ASSERT_TRUE(g.store("protected data", win32::REG_BINARY, progress));
   std::ofstream(g.folder / "password.txt") << "kept as it is";
   const std::string one_game = ready + play + a_level + ready + quit;
   e2e::run_result kept = g.run(one_game);
@@ -162,7 +162,7 @@ TEST(KorvaW, ProgressIsClearedOnlyWhilePasswordTxtIsMissing) {
 
 TEST(KorvaW, ClosingTheGameWindowDuringALevelEndsWithoutWritingTheRecords) {
   game_run g;
-  g.store("Sound Volume", win32::REG_BINARY, {0x40, 0});   // a game's end would write four bytes
+  ASSERT_TRUE(g.store("Sound Volume", win32::REG_BINARY, {0x40, 0}));   // a game's end would write four bytes
   e2e::run_result r = g.run(ready + play + "window \"Korvessa\"\nwait 2s\nclose \"Korvessa\"\n");
   EXPECT_EQ(r.exit_code, 0) << r.summary();
   EXPECT_EQ(g.value("Sound Volume"), (std::vector<uint8_t>{0x40, 0}));

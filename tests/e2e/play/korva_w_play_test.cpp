@@ -3,7 +3,7 @@
 // (the levels' ways through, the cheat codes, the pause menu), and what the
 // game showed and kept read back from its frames and its registry record.
 #include "platform/win32/registry.h"
-#include "tests/e2e/game_run.h"
+#include "tests/e2e/kit/game_run.h"
 #include "tests/e2e/kit/program_run.h"
 #include "tools/sample-data/solutions.h"
 
@@ -143,7 +143,7 @@ TEST(KorvaWPlay, EachLauncherEntryPlaysItsZoneFromItsLevel) {
     std::vector<uint8_t> kept = c.kept, written = c.written;
     kept.resize(10);
     written.resize(10);
-    g.store("protected data", win32::REG_BINARY, kept);
+    ASSERT_TRUE(g.store("protected data", win32::REG_BINARY, kept));
     std::string script = ready + choose_entry(c.entry) + play + in_game + "wait 1s\n";
     for (int i = 0; i < c.levels_won; ++i) script += exit_code + "wait 4500ms\n";
     script += "shot \"Korvessa\" scene\nkey ESCAPE\n";
@@ -207,9 +207,9 @@ TEST(KorvaWPlay, TheStoredRecordsAreKeptThroughAGame) {
   std::vector<uint8_t> names(18, 'Z'), fame(195);
   for (size_t i = 0; i < fame.size(); ++i) fame[i] = uint8_t('a' + i % 26);
   const std::vector<uint8_t> volume{0x30, 0, 0x40, 0};   // effects 48, music 64
-  g.store("Names", win32::REG_BINARY, names);
-  g.store("Hall of Fame", win32::REG_BINARY, fame);
-  g.store("Sound Volume", win32::REG_DWORD, volume);
+  ASSERT_TRUE(g.store("Names", win32::REG_BINARY, names));
+  ASSERT_TRUE(g.store("Hall of Fame", win32::REG_BINARY, fame));
+  ASSERT_TRUE(g.store("Sound Volume", win32::REG_DWORD, volume));
   e2e::run_result r = g.run(ready + play + in_game + "wait 1500ms\n" + quit_level + ready + quit);
   ASSERT_EQ(r.exit_code, 0) << r.summary();
   names[8] = names[17] = 0;

@@ -1,10 +1,8 @@
-#include "tests/e2e/game_run.h"
+#include "tests/e2e/kit/game_run.h"
 
 #include "common/stored_records.h"
 #include "data/lang.h"
 #include "platform/win32/registry.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -43,13 +41,13 @@ run_result game_run::run(const std::string& script) const {
 
 std::string game_run::text(int index) const {
   common::text_table t;
-  EXPECT_TRUE(data::load_lang(t, (folder / "lang_w.lzt").c_str()));
-  std::string out = t.text[index] ? t.text[index] : "";
+  if (!data::load_lang(t, (folder / "lang_w.lzt").c_str())) return "";
+  std::string out = index >= 0 && size_t(index) < common::lang_texts_windows && t.text[index] ? t.text[index] : "";
   common::free_lang(t);
   return out;
 }
 
-std::optional<std::vector<uint8_t>> game_run::value(const char* name) const {
+std::optional<std::vector<uint8_t>> registry_value(const std::filesystem::path& records, const char* name) {
   std::optional<std::vector<uint8_t>> out;
   with_records(records, [&] {
     win32::HKEY k = nullptr;
@@ -65,15 +63,18 @@ std::optional<std::vector<uint8_t>> game_run::value(const char* name) const {
   return out;
 }
 
-void game_run::store(const char* name, win32::DWORD type, const std::vector<uint8_t>& data) const {
+bool store_registry_value(const std::filesystem::path& records, const char* name, win32::DWORD type,
+                          const std::vector<uint8_t>& data) {
+  bool stored = false;
   with_records(records, [&] {
     win32::HKEY k = nullptr;
-    ASSERT_EQ(win32::RegCreateKeyEx(win32::HKEY_LOCAL_MACHINE, key_path().c_str(), 0, "", 0, win32::KEY_ALL_ACCESS,
-                                    nullptr, &k, nullptr),
-              0);
-    ASSERT_EQ(win32::RegSetValueEx(k, name, 0, type, data.data(), win32::DWORD(data.size())), 0);
+    if (win32::RegCreateKeyEx(win32::HKEY_LOCAL_MACHINE, key_path().c_str(), 0, "", 0, win32::KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr) != 0)
+      return;
+    stored = win32::RegSetValueEx(k, name, 0, type, data.data(), win32::DWORD(data.size())) == 0;
     win32::RegCloseKey(k);
   });
+  return stored;
 }
 
 }  // namespace e2e

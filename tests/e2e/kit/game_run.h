@@ -16,6 +16,13 @@
 
 namespace e2e {
 
+// A value of the registry record that runs with XDG_CONFIG_HOME = `records`
+// keep (the game's and the password viewer's); nothing when it is missing.
+std::optional<std::vector<uint8_t>> registry_value(const std::filesystem::path& records, const char* name);
+// Stores a value there, creating the key; false when that fails.
+bool store_registry_value(const std::filesystem::path& records, const char* name, win32::DWORD type,
+                          const std::vector<uint8_t>& data);
+
 struct game_run {
   std::filesystem::path folder = copy_of_bin();
   std::filesystem::path records = folder.parent_path() / "config";
@@ -24,12 +31,14 @@ struct game_run {
 
   // Runs korva_w of the copy with the input script.
   run_result run(const std::string& script) const;
-  // The language text the program shows, from its own file.
+  // The language text the program shows, from its own file ("" without it).
   std::string text(int index) const;
   // A value of the registry record as the program left it; nothing when missing.
-  std::optional<std::vector<uint8_t>> value(const char* name) const;
+  std::optional<std::vector<uint8_t>> value(const char* name) const { return registry_value(records, name); }
   // Stores a value as another program (or an earlier game) would have.
-  void store(const char* name, win32::DWORD type, const std::vector<uint8_t>& data) const;
+  bool store(const char* name, win32::DWORD type, const std::vector<uint8_t>& data) const {
+    return store_registry_value(records, name, type, data);
+  }
 };
 
 // The launcher's part of an input script: its window (the title as the
