@@ -6,6 +6,7 @@
 #include "winlib_tc/app_frame.h"
 #include "winlib_tc/ddraw_error.h"
 #include "winlib_tc/graph_state.h"
+#include "winshared/surface_draw.h"
 
 namespace winlib_tc {
 
@@ -20,38 +21,14 @@ DDSURFACEDESC vscreen;
 
 namespace {
 
-// The DirectDraw answer of a drawing primitive: busy skips, lost restores
-// the surfaces involved (the drawing is lost), anything else is fatal.
-void primitive_result(HRESULT hr, const char* operation, bool with_bgnd) {
-  if (hr == DD_OK || hr == DDERR_SURFACEBUSY) return;
-  if (hr == DDERR_SURFACELOST) {
-    restore_surfaces(with_bgnd);
-    return;
-  }
-  ddraw_fatal(operation, hr);
+// This library's surfaces for the primitives both libraries share.
+winshared::screen_surfaces surfaces() {
+  return {graph_state.primary, graph_state.draw_target, graph_state.bgnd, ddraw_fatal};
 }
-
-RECT rect_of(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
 
 void take_surfaces(const common::state_surfaces& s) {
   graph_state.draw_target = static_cast<IDirectDrawSurface3*>(s.target);
   graph_state.bgnd = static_cast<IDirectDrawSurface3*>(s.bgnd);
-}
-
-// Retries busy surfaces and restores lost ones, as every lock of the draw
-// target does; the stand-in never stays busy or lost for ever.
-template <class Call>
-void with_retries(Call call, const char* operation) {
-  for (;;) {
-    HRESULT hr = call();
-    if (hr == DD_OK) return;
-    if (hr == DDERR_SURFACEBUSY) continue;
-    if (hr == DDERR_SURFACELOST) {
-      restore_surfaces(false);
-      continue;
-    }
-    ddraw_fatal(operation, hr);
-  }
 }
 
 }  // namespace
@@ -70,11 +47,7 @@ DDPIXELFORMAT pixel_format_of(int bpp) {
   return f;
 }
 
-void restore_surfaces(bool with_bgnd) {
-  if (graph_state.primary) graph_state.primary->Restore();
-  if (graph_state.draw_target) graph_state.draw_target->Restore();
-  if (with_bgnd && graph_state.bgnd) graph_state.bgnd->Restore();
-}
+void restore_surfaces(bool with_bgnd) { winshared::restore_surfaces(surfaces(), with_bgnd); }
 
 IDirectDrawSurface* create_offscreen(uint32_t width, uint32_t height, bool system_memory, const char* operation,
                                      bool want_3d, const DDPIXELFORMAT* format) {
@@ -128,57 +101,25 @@ void waitframe() {
 
 void swap_bgnd() { std::swap(graph_state.draw_target, graph_state.bgnd); }
 
-void copybgnd(int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (!graph_state.bgnd) {
-    rectangle(x, y, w, h, 0);
-    return;
-  }
-  if (!clip_to_rect(x, y, w, h)) return;
-  if (dirty_mode != dirty_off) add_dirty(x, y, w, h);
-  RECT src = rect_of(x, y, w, h);
-  primitive_result(graph_state.draw_target->BltFast(DWORD(x), DWORD(y), graph_state.bgnd, &src,
-                                                    DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT),
-                   "copybgnd", true);
-}
+void copybgnd(int32_t x, int32_t y, int32_t w, int32_t h) { winshared::copybgnd(drawing, surfaces(), x, y, w, h); }
 
 void copy_to_bgnd(int32_t x, int32_t y, int32_t w, int32_t h) {
-  const uint8_t mode = dirty_mode;
-  dirty_mode = dirty_off;
-  swap_bgnd();
-  copybgnd(x, y, w, h);
-  swap_bgnd();
-  dirty_mode = mode;
+  winshared::copy_to_bgnd(drawing, surfaces(), x, y, w, h);
 }
 
 void rectangle(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
-  if (!clip_to_rect(x, y, w, h)) return;
-  if (dirty_mode != dirty_off) add_dirty(x, y, w, h);
-  RECT dest = rect_of(x, y, w, h);
-  DDBLTFX fx;
-  fx.dwFillColor = colour;
-  primitive_result(graph_state.draw_target->Blt(&dest, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx),
-                   "rectangle", false);
+  winshared::rectangle(drawing, surfaces(), x, y, w, h, colour);
 }
 
 void clear_screen() { rectangle(0, 0, int32_t(target_size.width), int32_t(target_size.height), 0); }
 
 void scroll(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
-  if (w == 0 || h == 0 || !common::clip_scroll(drawing, sx, sy, w, h, dx, dy)) return;
-  if (dirty_mode != dirty_off) add_dirty(dx, dy, w, h);
-  RECT src = rect_of(sx, sy, w, h);
-  primitive_result(graph_state.draw_target->BltFast(DWORD(dx), DWORD(dy), graph_state.draw_target, &src,
-                                                    DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT),
-                   "ScrollScreen", false);
+  winshared::scroll(drawing, surfaces(), sx, sy, w, h, dx, dy, "ScrollScreen");
 }
 
-void lock_vscreen() {
-  with_retries([] { return graph_state.draw_target->Lock(nullptr, &vscreen, DDLOCK_WAIT, nullptr); },
-               "lock_vscreen");
-}
+void lock_vscreen() { winshared::lock_target(surfaces(), vscreen); }
 
-void unlock_vscreen() {
-  with_retries([] { return graph_state.draw_target->Unlock(nullptr); }, "unlock_vscreen");
-}
+void unlock_vscreen() { winshared::unlock_target(surfaces()); }
 
 uint8_t* vscreen_ptr() { return static_cast<uint8_t*>(vscreen.lpSurface); }
 int32_t vscreen_pitch() { return vscreen.lPitch; }

@@ -1,0 +1,43 @@
+// The drawing primitives both Windows libraries run on their DirectDraw
+// surfaces: filling and copying rectangles of the draw target (clipped and
+// recorded in the drawing state first), its lock, and what a primitive does
+// with a busy or lost surface. Each library names its own surfaces and its
+// own DirectDraw error box.
+#pragma once
+
+#include <cstdint>
+
+#include "common/draw_state.h"
+#include "platform/directx/ddraw.h"
+
+namespace winshared {
+
+struct screen_surfaces {
+  ddraw::IDirectDrawSurface3*& primary;
+  ddraw::IDirectDrawSurface3*& target;   // the draw target
+  ddraw::IDirectDrawSurface3*& bgnd;     // null without a background
+  void (*fatal)(const char* operation, win32::HRESULT code);   // does not return
+};
+
+// Restores the primary and the draw target (and bgnd when asked).
+void restore_surfaces(const screen_surfaces& s, bool with_bgnd);
+// A primitive's answer: busy skips, lost restores the surfaces involved (the
+// drawing is lost), anything else is fatal naming the operation.
+void primitive_result(const screen_surfaces& s, win32::HRESULT hr, const char* operation, bool with_bgnd);
+
+void rectangle(common::drawing_state& d, const screen_surfaces& s, int32_t x, int32_t y, int32_t w, int32_t h,
+               uint32_t colour);
+// The background under a rectangle (colour 0 without a background).
+void copybgnd(common::drawing_state& d, const screen_surfaces& s, int32_t x, int32_t y, int32_t w, int32_t h);
+// A rectangle of the draw target into the background, nothing recorded.
+void copy_to_bgnd(common::drawing_state& d, const screen_surfaces& s, int32_t x, int32_t y, int32_t w, int32_t h);
+// Moves a rectangle within the draw target, both places clipped (nothing
+// when w or h is 0); overlapping places are copied as memmove does.
+void scroll(common::drawing_state& d, const screen_surfaces& s, int32_t sx, int32_t sy, int32_t w, int32_t h,
+            int32_t dx, int32_t dy, const char* operation);
+
+// Locks and unlocks the draw target, busy tried again and lost restored.
+void lock_target(const screen_surfaces& s, ddraw::DDSURFACEDESC& desc);
+void unlock_target(const screen_surfaces& s);
+
+}  // namespace winshared
