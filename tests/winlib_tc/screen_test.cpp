@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -102,6 +103,20 @@ TEST_P(TcScreenDepth, FullScreenAtTheModeAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, TcScreenDepth, ::testing::ValuesIn(depth_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using TcScreenDeathTest = TcScreen;
+
+TEST_F(TcScreenDeathTest, InvalidWidthsAreFatal) {
+  for (int width : {0, 510, -4}) {
+    SCOPED_TRACE(width);
+    EXPECT_EXIT(
+        {
+          set_keyboard_release([] { std::fputs("box", stderr); });
+          initgraph(width, 320, 0x018, 0);
+        },
+        testing::ExitedWithCode(255), "box");
+  }
+}
 
 // ---------------------------------------------------------------- position file
 

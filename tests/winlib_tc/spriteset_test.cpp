@@ -297,4 +297,33 @@ TEST_F(TcSprites, TableOperationsWithoutATableDrawNothing) {
   EXPECT_NE(at(4, 5) == 1, at(7, 5) == 2);
 }
 
+TEST_F(TcSprites, ATextureFillsTheShapeWithinBoth) {
+  open(8);
+  // The shape: a 4 x 2 RLE mask (entries 1 and 2 around a hole); the texture:
+  // a 3 x 3 surface of entries 40 + its column + 10 x its row.
+  write_set("s.spr", true, false, 1);
+  spriteset shape;
+  ASSERT_EQ(spriteset::load(shape, "s.spr", 0), 1);
+  bytes tex(9);
+  for (int i = 0; i < 9; ++i) tex[i] = uint8_t(40 + i % 3 + 10 * (i / 3));
+  spritemask texture;
+  ASSERT_EQ(spritemask::create(texture, tex.data(), 3, 3, 0, 0, 3, 1, mask_make_surface), 1);
+  rectangle(0, 0, 64, 32, 3);
+  // Shape hot spot (1, 0) and texture (0, 0) both at (11, 5): the shape
+  // covers x 10..13, the texture x 11..13 and y 5..7.
+  spriteput_texture(shape.masks[0], texture, 11, 5);
+  const struct {
+    int x, y;
+    uint32_t want;
+  } cases[] = {
+      {10, 5, 3},    // the shape's, outside the texture
+      {11, 5, 3},    // a hole of the shape
+      {13, 5, 42},   // shape pixel under texture column 2, row 0
+      {11, 6, 3},    // row 1: shape pixels at 10, 12 and 13
+      {12, 6, 51},
+      {13, 6, 52},
+  };
+  for (const auto& c : cases) EXPECT_EQ(at(c.x, c.y), c.want) << c.x << "," << c.y;
+}
+
 }  // namespace
