@@ -165,7 +165,9 @@ struct runner {
 
 uint8_t run_remote_commands(game_object& self, order_cursor& cursor, const remote_vocabulary& vocabulary) {
   runner r{self, cursor, vocabulary};
-  while (r.to_run-- > 0) r.run_one();
+  // Commands that only read on ("1", "Hand", "HandOff", "BallOut") stop after
+  // one pass over the block; the next run starts where this one stopped.
+  for (uint32_t read = 0; read < cursor.pass_words && r.to_run-- > 0; ++read) r.run_one();
   if (r.result) order_line(cursor);
   return r.result;
 }

@@ -398,6 +398,37 @@ TEST_F(RemoteCommands, LeverWithoutABlockRunsNothing) {
   EXPECT_TRUE(got(lift).empty());
 }
 
+// Commands that only read on, with none that acts, are read once round the
+// block a pull: the pull gives nothing and the next one starts there again.
+std::vector<std::string> order_reports;
+void record_report(const char* text) { order_reports.push_back(text); }
+
+TEST_F(RemoteCommands, ABlockThatOnlyReadsOnIsReadOnceRoundAPull) {
+  order_reports.clear();
+  const order_report_fn before = set_order_report(record_report);
+  const std::initializer_list<std::string_view> bodies[] = {
+      {"1"},
+      {"1", "1", "1"},
+      {"HandOff 5 6", "1"},
+      {"Hand 5 6 -1", "HandOff 9 9"},
+      {"(BallOut 0 1)", "1", ")"},
+  };
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(*body.begin());
+    fresh();
+    entered(sphere_hole_list, 0);
+    w.add<hint_hand>(5, 6, 0, 0);
+    lever& l = make_lever(body);
+    const uint32_t start = l.orders.position;
+    EXPECT_EQ(pull(l), 0);
+    EXPECT_LE(l.orders.lines, body.size());
+    EXPECT_EQ(l.orders.position, start);
+    EXPECT_EQ(l.pulled, 0);
+  }
+  EXPECT_TRUE(order_reports.empty());
+  set_order_report(before);
+}
+
 // ---- switch
 
 struct Switch : RemoteCommands {
@@ -527,6 +558,24 @@ TEST_F(Switch, SwitchAnswers) {
               {msg_query, query_body, 0}, {msg_query, query_opens_doors, 0}, {msg_query, 7, 0}};
   for (const row& r : rows) EXPECT_EQ(w.send(s, r.type, r.arg), r.answer) << int{r.type} << " " << r.arg;
   EXPECT_EQ(kit::test_world::slot_of(s), 0);
+}
+
+
+// Pressed, a switch whose block only reads on reads it once round each tick
+// and stays pressing.
+TEST_F(Switch, ABlockThatOnlyReadsOnIsReadOnceRoundATick) {
+  order_reports.clear();
+  const order_report_fn before = set_order_report(record_report);
+  switcher& s = make_switch({"1", "HandOff 9 9"});
+  kit::test_world::place(weight(), lx, ly);
+  for (int t = 0; t < 3; ++t) {
+    w.tick();
+    EXPECT_LE(s.orders.lines, 2u);
+  }
+  EXPECT_EQ(s.moving, 1);
+  EXPECT_EQ(s.pressed, 0);
+  EXPECT_TRUE(order_reports.empty());
+  set_order_report(before);
 }
 
 }  // namespace
