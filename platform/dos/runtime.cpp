@@ -123,8 +123,13 @@ int read(int handle, void* buffer, unsigned count) {
       if (i + 1 < got) {
         if (out[i + 1] == '\n') continue;
       } else if (raw_read(handle, &next, 1) == 1) {
+        // The LF after a read's last CR is taken with it, so that a read
+        // answers 0 only at the end of the file.
+        if (next == '\n') {
+          out[kept++] = '\n';
+          continue;
+        }
         lseek(handle, -1, 1);
-        if (next == '\n') continue;
       }
     }
     out[kept++] = b;

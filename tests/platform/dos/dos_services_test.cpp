@@ -266,11 +266,12 @@ TEST_F(DosServices, TextModeTurnsCrLfIntoLfAndStopsAtCtrlZ) {
               h = dos::open(list.c_str(), dos::read_only | dos::binary);
               EXPECT_EQ(dos::read(h, buffer, sizeof buffer), int(bytes.size()));
               dos::close(h);
-              // A CR that ends one read still meets its LF in the next.
+              // A CR that ends one read still meets its LF, which the read takes.
               h = dos::open(list.c_str(), dos::read_only);
-              EXPECT_EQ(dos::read(h, buffer, 4), 3);
+              EXPECT_EQ(dos::read(h, buffer, 4), 4);
+              EXPECT_EQ(std::string(buffer, 4), "one\n");
               EXPECT_EQ(dos::read(h, buffer, 1), 1);
-              EXPECT_EQ(buffer[0], '\n');
+              EXPECT_EQ(buffer[0], 't');
               dos::close(h);
               dos::stream* s = dos::fopen(list.c_str(), "r");
               char line[16];
@@ -289,6 +290,24 @@ TEST_F(DosServices, TextModeTurnsCrLfIntoLfAndStopsAtCtrlZ) {
             }),
             0);
   EXPECT_EQ(read_host(dir / "out.txt"), "A\r\nb\r\n");
+}
+
+TEST_F(DosServices, TextReadsOfOneByteGoOnPastEachLineEnd) {
+  const std::string list = at("game.ini");
+  const std::string bytes = "one\r\ntwo\r\r\nx\r";
+  ASSERT_TRUE(fixtures::write_file(dir / "game.ini", std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  EXPECT_EQ(run([&] {
+              // Read a byte at a time, as a line reader without a buffer does:
+              // a read answers 0 only at the end of the file.
+              const int h = dos::open(list.c_str(), dos::read_only);
+              std::string got;
+              char c;
+              while (dos::read(h, &c, 1) == 1) got.push_back(c);
+              EXPECT_EQ(got, "one\ntwo\r\nx\r");
+              dos::close(h);
+              return 0;
+            }),
+            0);
 }
 
 TEST_F(DosServices, ConsoleOutputGoesToTheScreenAndTheProcessOutput) {
