@@ -44,7 +44,7 @@ uint64_t board::next_interrupt() const {
   };
   consider(timer.next_event(), 0);
   consider(keyboard.next_event(), 1);
-  if (blaster) consider(blaster->next_event(), blaster->config().irq);
+  if (blaster) consider(blaster->next_interrupt(), blaster->config().irq);
   if (gravis) consider(gravis->next_interrupt(), gravis->irq_line());
   return t;
 }

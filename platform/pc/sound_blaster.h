@@ -36,6 +36,9 @@ class sound_blaster : public port_device {
   void advance(uint64_t ns);
   // The next block end while playing; `never` otherwise.
   uint64_t next_event() const;
+  // The next block end that raises the card's line: none while the line is
+  // still up from an interrupt not yet acknowledged at +0Eh.
+  uint64_t next_interrupt() const { return irq_pending_ ? never : next_event(); }
   const sb_config& config() const { return config_; }
 
   // A test's hold on the DSP: its write status stays busy while held.

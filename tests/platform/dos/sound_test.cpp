@@ -189,6 +189,31 @@ TEST_F(Sound, EachModelsOutputRaisesItsIrqAtTheBlockEnds) {
   }
 }
 
+TEST_F(Sound, ABlasterWhoseInterruptIsNeverAcknowledgedCannotWakeAnIdleGuest) {
+  with_blaster(pc::sb_model::sb16);
+  const auto [code, said] = run_and_tell([] {
+    // The handler ends the interrupt at the controller but never reads +0Eh:
+    // the card's line stays up, so no later block end reaches the controller.
+    set_vector(0x0D, +[](dos::regs&) {
+      ++card_irqs;
+      end_of_interrupt(5);
+    });
+    pc::out8(0x43, 0x36);   // no timer ticks
+    pc::out8(0x21, uint8_t(~0x20));
+    dsp_reset(0x220);
+    dma_buffer(2048);
+    program_dma(1, 2048, true);
+    start_output(driver, 22050, 2048, false);
+    while (card_irqs == 0) dos::idle();
+    dos::idle();
+    ADD_FAILURE() << "idle returned";
+    return 0;
+  });
+  EXPECT_EQ(card_irqs, 1);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(said, "machine halted: waiting for an interrupt that cannot come\n");
+}
+
 TEST_F(Sound, TheBlasterOfAModelLacksTheLaterCommands) {
   with_blaster(pc::sb_model::sb1);
   EXPECT_EQ(run([] {
