@@ -9,6 +9,7 @@
 #include "common/dirty_rects.h"
 #include "common/draw_state.h"
 #include "platform/directx/ddraw.h"
+#include "winshared/surface_draw.h"
 
 // The library's drawing state; the names below are its parts.
 extern common::drawing_state drawing;
@@ -63,6 +64,8 @@ rd* create_rd(int width, int height, int flags);
 void free_rd(rd* target);
 void select_rd(rd* target);
 
+// The library's surfaces for the primitives the two Windows libraries share.
+winshared::screen_surfaces draw_surfaces();
 // Restores the primary and the draw target (and bgnd when asked) after a
 // lost-surface answer.
 void restore_surfaces(bool with_bgnd);

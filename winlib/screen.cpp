@@ -185,21 +185,6 @@ void close_directdraw() {
 
 // ---------------------------------------------------------------- frame output
 
-// The pending rectangles, last recorded first, kept inside the draw target.
-template <class Copy>
-void for_each_pending(Copy copy) {
-  common::take_pending(drawing, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) { copy(RECT{x1, y1, x2, y2}); });
-}
-
-void frame_result(HRESULT hr) {
-  if (hr == DD_OK || hr == DDERR_SURFACEBUSY) return;
-  if (hr == DDERR_SURFACELOST) {
-    restore_surfaces(false);
-    return;
-  }
-  ddraw_fatal("dodraws", hr);
-}
-
 // The whole screen once, leaving what was recorded for the coming frame
 // pending.
 void present_all() {
@@ -352,55 +337,14 @@ void set_title(const char* title) {
 
 msg_hook_fn set_msg_hook(msg_hook_fn hook) { return std::exchange(msg_hook, hook); }
 
-void dodraws_full() {
-  if (dirty_count(dirty_list) == 0) return;
-  for_each_pending([](RECT r) {
-    frame_result(graph_state.primary->BltFast(DWORD(r.left), DWORD(r.top), graph_state.draw_target,
-                                              &r, DDBLTFAST_WAIT));
-  });
-}
+void dodraws_full() { winshared::present_fast(drawing, draw_surfaces(), "dodraws"); }
 
 void dodraws_full_soft() {
-  if (dirty_count(dirty_list) == 0) return;
-  DDSURFACEDESC screen;
-  HRESULT hr = graph_state.primary->Lock(nullptr, &screen, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
-  if (hr == DDERR_SURFACEBUSY) return;   // the rectangles wait for the next frame
-  if (hr == DDERR_SURFACELOST) {
-    graph_state.primary->Restore();
-    dirty_reset();
-    return;
-  }
-  if (hr != DD_OK) ddraw_fatal("dodraws_full_soft", hr);
-  lock_vscreen();
-  const uint32_t bpp = screen_format.bpp;
-  const int32_t sw = int32_t(screen.dwWidth), sh = int32_t(screen.dwHeight);
-  for_each_pending([&](RECT r) {
-    r.right = std::min<LONG>(r.right, sw);
-    r.bottom = std::min<LONG>(r.bottom, sh);
-    const size_t bytes = size_t(std::max<LONG>(r.right - r.left, 0)) * bpp;
-    for (LONG y = r.top; y < r.bottom; ++y)
-      std::memcpy(static_cast<uint8_t*>(screen.lpSurface) + size_t(y) * screen.lPitch + r.left * bpp,
-                  vscreen_ptr() + size_t(y) * vscreen_pitch() + r.left * bpp, bytes);
-  });
-  unlock_vscreen();
-  frame_result(graph_state.primary->Unlock(nullptr));
+  winshared::present_soft(drawing, draw_surfaces(), screen_format.bpp, "dodraws_full_soft", "dodraws");
 }
 
 void dodraws_window() {
-  if (dirty_count(dirty_list) == 0) return;
-  POINT origin{0, 0};
-  ClientToScreen(graph_state.window, &origin);
-  const int m = graph_state.magnify_index;
-  const LONG w = LONG(target_size.width), h = LONG(target_size.height);
-  for_each_pending([&](RECT r) {
-    // Whole words across, pairs of rows down, so that every magnification
-    // lands on whole pixels.
-    RECT src{r.left & ~3, r.top & ~1, std::min<LONG>((r.right + 3) & ~3, w),
-             std::min<LONG>((r.bottom + 1) & ~1, h)};
-    RECT dest{magnify_length(src.left, m) + origin.x, magnify_length(src.top, m) + origin.y,
-              magnify_length(src.right, m) + origin.x, magnify_length(src.bottom, m) + origin.y};
-    frame_result(graph_state.primary->Blt(&dest, graph_state.draw_target, &src, DDBLT_WAIT, nullptr));
-  });
+  winshared::present_window(drawing, draw_surfaces(), graph_state.window, graph_state.magnify_index, "dodraws");
 }
 
 LRESULT graph_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -21,17 +21,16 @@ DDSURFACEDESC vscreen;
 
 namespace {
 
-// This library's surfaces for the primitives both libraries share.
-winshared::screen_surfaces surfaces() {
-  return {graph_state.primary, graph_state.draw_target, graph_state.bgnd, ddraw_fatal};
-}
-
 void take_surfaces(const common::state_surfaces& s) {
   graph_state.draw_target = static_cast<IDirectDrawSurface3*>(s.target);
   graph_state.bgnd = static_cast<IDirectDrawSurface3*>(s.bgnd);
 }
 
 }  // namespace
+
+winshared::screen_surfaces draw_surfaces() {
+  return {graph_state.primary, graph_state.draw_target, graph_state.bgnd, ddraw_fatal};
+}
 
 DDPIXELFORMAT pixel_format_of(int bpp) {
   DDPIXELFORMAT f;
@@ -47,7 +46,7 @@ DDPIXELFORMAT pixel_format_of(int bpp) {
   return f;
 }
 
-void restore_surfaces(bool with_bgnd) { winshared::restore_surfaces(surfaces(), with_bgnd); }
+void restore_surfaces(bool with_bgnd) { winshared::restore_surfaces(draw_surfaces(), with_bgnd); }
 
 IDirectDrawSurface* create_offscreen(uint32_t width, uint32_t height, bool system_memory, const char* operation,
                                      bool want_3d, const DDPIXELFORMAT* format) {
@@ -101,25 +100,25 @@ void waitframe() {
 
 void swap_bgnd() { std::swap(graph_state.draw_target, graph_state.bgnd); }
 
-void copybgnd(int32_t x, int32_t y, int32_t w, int32_t h) { winshared::copybgnd(drawing, surfaces(), x, y, w, h); }
+void copybgnd(int32_t x, int32_t y, int32_t w, int32_t h) { winshared::copybgnd(drawing, draw_surfaces(), x, y, w, h); }
 
 void copy_to_bgnd(int32_t x, int32_t y, int32_t w, int32_t h) {
-  winshared::copy_to_bgnd(drawing, surfaces(), x, y, w, h);
+  winshared::copy_to_bgnd(drawing, draw_surfaces(), x, y, w, h);
 }
 
 void rectangle(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
-  winshared::rectangle(drawing, surfaces(), x, y, w, h, colour);
+  winshared::rectangle(drawing, draw_surfaces(), x, y, w, h, colour);
 }
 
 void clear_screen() { rectangle(0, 0, int32_t(target_size.width), int32_t(target_size.height), 0); }
 
 void scroll(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
-  winshared::scroll(drawing, surfaces(), sx, sy, w, h, dx, dy, "ScrollScreen");
+  winshared::scroll(drawing, draw_surfaces(), sx, sy, w, h, dx, dy, "ScrollScreen");
 }
 
-void lock_vscreen() { winshared::lock_target(surfaces(), vscreen); }
+void lock_vscreen() { winshared::lock_target(draw_surfaces(), vscreen); }
 
-void unlock_vscreen() { winshared::unlock_target(surfaces()); }
+void unlock_vscreen() { winshared::unlock_target(draw_surfaces()); }
 
 uint8_t* vscreen_ptr() { return static_cast<uint8_t*>(vscreen.lpSurface); }
 int32_t vscreen_pitch() { return vscreen.lPitch; }

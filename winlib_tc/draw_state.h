@@ -8,6 +8,7 @@
 
 #include "common/draw_state.h"
 #include "platform/directx/ddraw.h"
+#include "winshared/surface_draw.h"
 
 namespace winlib_tc {
 
@@ -70,6 +71,8 @@ void select_rd(rd* target);
 // indices, 16-bit 5-6-5, 24- and 32-bit 8-8-8.
 ddraw::DDPIXELFORMAT pixel_format_of(int bpp);
 
+// The library's surfaces for the primitives the two Windows libraries share.
+winshared::screen_surfaces draw_surfaces();
 // Restores the primary and the draw target (and bgnd when asked).
 void restore_surfaces(bool with_bgnd);
 // An off-screen plain surface (the screen's format, or `format`); refused

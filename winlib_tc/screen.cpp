@@ -182,36 +182,13 @@ void close_directdraw() {
 
 // ---------------------------------------------------------------- frame output
 
-// Copies back to front; while the copy runs the other way, the two pointers
-// stand exchanged and are put back before a fatal error ends the program.
-bool pointers_exchanged = false;
+// The copy back runs front to back with the two pointers exchanged; they
+// are put back before a fatal error ends the program.
+void exchange_pointers() { std::swap(graph_state.primary, graph_state.draw_target); }
 
-void exchange_pointers() {
-  std::swap(graph_state.primary, graph_state.draw_target);
-  pointers_exchanged = !pointers_exchanged;
-}
-
-void frame_result(HRESULT hr, const char* operation) {
-  if (hr == DD_OK || hr == DDERR_SURFACEBUSY) return;
-  if (hr == DDERR_SURFACELOST) {
-    restore_surfaces(false);
-    return;
-  }
-  if (pointers_exchanged) exchange_pointers();
+void copy_back_fatal(const char* operation, HRESULT hr) {
+  exchange_pointers();
   ddraw_fatal(operation, hr);
-}
-
-template <class Copy>
-void for_each_pending(Copy copy) {
-  common::take_pending(drawing, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) { copy(RECT{x1, y1, x2, y2}); });
-}
-
-void copy_pending_to_primary() {
-  for_each_pending([](RECT r) {
-    frame_result(graph_state.primary->BltFast(DWORD(r.left), DWORD(r.top), graph_state.draw_target, &r,
-                                              DDBLTFAST_WAIT),
-                 "DoDrawsFull");
-  });
 }
 
 void present_all() {
@@ -432,56 +409,26 @@ int flip_screens() {
 }
 
 void dodraws_full() {
-  if (dirty_count(dirty_list) == 0) return;
   if (!graph_state.flip_copy_back) {
-    copy_pending_to_primary();
+    winshared::present_fast(drawing, draw_surfaces(), "DoDrawsFull");
     return;
   }
+  if (dirty_count(dirty_list) == 0) return;
   // A frame that did not flip keeps its rectangles for the next one.
   if (flip_screens() != 1) return;
   exchange_pointers();
-  copy_pending_to_primary();
+  winshared::screen_surfaces s = draw_surfaces();
+  s.fatal = copy_back_fatal;
+  winshared::present_fast(drawing, s, "DoDrawsFull");
   exchange_pointers();
 }
 
 void dodraws_full_soft() {
-  if (dirty_count(dirty_list) == 0) return;
-  DDSURFACEDESC screen;
-  HRESULT hr = graph_state.primary->Lock(nullptr, &screen, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
-  if (hr == DDERR_SURFACEBUSY) return;
-  if (hr == DDERR_SURFACELOST) {
-    graph_state.primary->Restore();
-    dirty_reset();
-    return;
-  }
-  if (hr != DD_OK) ddraw_fatal("DoDrawsFullSoft", hr);
-  lock_vscreen();
-  const uint32_t bpp = screen_format.bpp;
-  const LONG sw = LONG(screen.dwWidth), sh = LONG(screen.dwHeight);
-  for_each_pending([&](RECT r) {
-    r.right = std::min(r.right, sw);
-    r.bottom = std::min(r.bottom, sh);
-    const size_t bytes = size_t(std::max<LONG>(r.right - r.left, 0)) * bpp;
-    for (LONG y = r.top; y < r.bottom; ++y)
-      std::memcpy(static_cast<uint8_t*>(screen.lpSurface) + size_t(y) * screen.lPitch + r.left * bpp,
-                  vscreen_ptr() + size_t(y) * vscreen_pitch() + r.left * bpp, bytes);
-  });
-  unlock_vscreen();
-  frame_result(graph_state.primary->Unlock(nullptr), "DoDrawsFullSoft");
+  winshared::present_soft(drawing, draw_surfaces(), screen_format.bpp, "DoDrawsFullSoft", "DoDrawsFullSoft");
 }
 
 void dodraws_window() {
-  if (dirty_count(dirty_list) == 0) return;
-  POINT origin{0, 0};
-  ClientToScreen(graph_state.window, &origin);
-  const int m = graph_state.magnify_index;
-  const LONG w = LONG(target_size.width), h = LONG(target_size.height);
-  for_each_pending([&](RECT r) {
-    RECT src{r.left & ~3, r.top & ~1, std::min<LONG>((r.right + 3) & ~3, w), std::min<LONG>((r.bottom + 1) & ~1, h)};
-    RECT dest{magnify_length(src.left, m) + origin.x, magnify_length(src.top, m) + origin.y,
-              magnify_length(src.right, m) + origin.x, magnify_length(src.bottom, m) + origin.y};
-    frame_result(graph_state.primary->Blt(&dest, graph_state.draw_target, &src, DDBLT_WAIT, nullptr), "DoDrawsWindow");
-  });
+  winshared::present_window(drawing, draw_surfaces(), graph_state.window, graph_state.magnify_index, "DoDrawsWindow");
 }
 
 LRESULT graph_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -1,6 +1,11 @@
 #include "winshared/surface_draw.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
+
+#include "platform/win32/user.h"
+#include "winshared/screen_menu.h"
 
 namespace winshared {
 
@@ -24,6 +29,12 @@ void with_retries(const screen_surfaces& s, Call call, const char* operation) {
     }
     s.fatal(operation, hr);
   }
+}
+
+// The pending rectangles, last recorded first, kept inside the draw target.
+template <class Copy>
+void for_each_pending(common::drawing_state& d, Copy copy) {
+  common::take_pending(d, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) { copy(RECT{x1, y1, x2, y2}); });
 }
 
 }  // namespace
@@ -81,6 +92,55 @@ void scroll(common::drawing_state& d, const screen_surfaces& s, int32_t sx, int3
   RECT src = rect_of(sx, sy, w, h);
   primitive_result(s, s.target->BltFast(DWORD(dx), DWORD(dy), s.target, &src, DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT),
                    operation, false);
+}
+
+void present_fast(common::drawing_state& d, const screen_surfaces& s, const char* operation) {
+  if (common::dirty_count(d.dirty) == 0) return;
+  for_each_pending(d, [&](RECT r) {
+    primitive_result(s, s.primary->BltFast(DWORD(r.left), DWORD(r.top), s.target, &r, DDBLTFAST_WAIT), operation,
+                     false);
+  });
+}
+
+void present_soft(common::drawing_state& d, const screen_surfaces& s, uint32_t bpp, const char* lock_operation,
+                  const char* operation) {
+  if (common::dirty_count(d.dirty) == 0) return;
+  DDSURFACEDESC screen;
+  const HRESULT hr = s.primary->Lock(nullptr, &screen, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+  if (hr == DDERR_SURFACEBUSY) return;   // the rectangles wait for the next frame
+  if (hr == DDERR_SURFACELOST) {
+    s.primary->Restore();
+    common::dirty_reset(d);
+    return;
+  }
+  if (hr != DD_OK) s.fatal(lock_operation, hr);
+  DDSURFACEDESC source;
+  lock_target(s, source);
+  const LONG sw = LONG(screen.dwWidth), sh = LONG(screen.dwHeight);
+  for_each_pending(d, [&](RECT r) {
+    r.right = std::min(r.right, sw);
+    r.bottom = std::min(r.bottom, sh);
+    const size_t bytes = size_t(std::max<LONG>(r.right - r.left, 0)) * bpp;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      std::memcpy(static_cast<uint8_t*>(screen.lpSurface) + size_t(y) * screen.lPitch + r.left * bpp,
+                  static_cast<const uint8_t*>(source.lpSurface) + size_t(y) * source.lPitch + r.left * bpp, bytes);
+  });
+  unlock_target(s);
+  primitive_result(s, s.primary->Unlock(nullptr), operation, false);
+}
+
+void present_window(common::drawing_state& d, const screen_surfaces& s, win32::HWND window, int magnify,
+                    const char* operation) {
+  if (common::dirty_count(d.dirty) == 0) return;
+  win32::POINT origin{0, 0};
+  win32::ClientToScreen(window, &origin);
+  const LONG w = LONG(d.size.width), h = LONG(d.size.height);
+  for_each_pending(d, [&](RECT r) {
+    RECT src{r.left & ~3, r.top & ~1, std::min<LONG>((r.right + 3) & ~3, w), std::min<LONG>((r.bottom + 1) & ~1, h)};
+    RECT dest{magnify_length(src.left, magnify) + origin.x, magnify_length(src.top, magnify) + origin.y,
+              magnify_length(src.right, magnify) + origin.x, magnify_length(src.bottom, magnify) + origin.y};
+    primitive_result(s, s.primary->Blt(&dest, s.target, &src, DDBLT_WAIT, nullptr), operation, false);
+  });
 }
 
 void lock_target(const screen_surfaces& s, DDSURFACEDESC& desc) {

@@ -36,6 +36,19 @@ void copy_to_bgnd(common::drawing_state& d, const screen_surfaces& s, int32_t x,
 void scroll(common::drawing_state& d, const screen_surfaces& s, int32_t sx, int32_t sy, int32_t w, int32_t h,
             int32_t dx, int32_t dy, const char* operation);
 
+// The frame outputs: the pending rectangles (common::take_pending) from the
+// draw target to the primary; busy rectangles are skipped, lost surfaces
+// restored, other failures fatal naming the operation. By BltFast:
+void present_fast(common::drawing_state& d, const screen_surfaces& s, const char* operation);
+// By software, the primary locked (`lock_operation` names a failed lock;
+// busy keeps the rectangles for the next frame, lost drops them):
+void present_soft(common::drawing_state& d, const screen_surfaces& s, uint32_t bpp, const char* lock_operation,
+                  const char* operation);
+// Into a window's client area at a magnification, in whole words across
+// and pairs of rows down so that every magnification lands on whole pixels:
+void present_window(common::drawing_state& d, const screen_surfaces& s, win32::HWND window, int magnify,
+                    const char* operation);
+
 // Locks and unlocks the draw target, busy tried again and lost restored.
 void lock_target(const screen_surfaces& s, ddraw::DDSURFACEDESC& desc);
 void unlock_target(const screen_surfaces& s);
