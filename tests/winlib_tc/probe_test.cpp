@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/directx/dinput.h"
 #include "platform/win32/debug.h"
 #include "platform/win32/version.h"
 #include "tests/winlib_tc/screen_fixture.h"
@@ -169,6 +171,39 @@ TEST_F(TcScreen, MousePollBitsFollowTheButtons) {
   }
   EXPECT_EQ(mouse_position.x, 511);
   EXPECT_EQ(mouse_position.y, 0);
+}
+
+TEST_F(TcScreen, TheDirectInputMouseComesBackFromALostDevice) {
+  ASSERT_EQ(initgraph(512, 320, 0x018, 0), 1);
+  activate(true);
+  ASSERT_EQ(mouse_open(1), 1);
+  mouse_range(100, 100, 0, 0, 512, 320);
+  EXPECT_EQ(mouse_poll(), 0u);
+  // Lost and taken back: the state is read again.
+  host::fault_arm("dinput.GetDeviceState", int(dinput::DIERR_INPUTLOST));
+  EXPECT_EQ(mouse_poll(), 0u);
+  // Lost and not to be had again: nothing this time.
+  host::fault_arm("dinput.GetDeviceState", int(dinput::DIERR_NOTACQUIRED));
+  host::fault_arm("dinput.Acquire", int(dinput::DIERR_NOTACQUIRED));
+  EXPECT_EQ(mouse_poll(), 0u);
+  EXPECT_TRUE(mouse_captured());
+  mouse_close();
+  EXPECT_FALSE(mouse_captured());
+}
+
+using TcScreenDeathTest = TcScreen;
+
+TEST_F(TcScreenDeathTest, OtherDirectInputErrorsGoToItsBox) {
+  EXPECT_EXIT(
+      {
+        initgraph(512, 320, 0x018, 0);
+        activate(true);
+        mouse_open(1);
+        set_keyboard_release([] { std::fputs("box", stderr); });
+        host::fault_arm("dinput.GetDeviceState", int(dinput::DIERR_INVALIDPARAM));
+        mouse_poll();
+      },
+      testing::ExitedWithCode(255), "box");
 }
 
 }  // namespace
