@@ -45,6 +45,10 @@ TEST(PwlisterOnX, TheWindowShowsItsListAndButtons) {
   const on_screen::placed at = on_screen::shown(window, on_screen);
   ASSERT_GE(at.x, 0) << "the viewer's window is on the display";
   EXPECT_GT(at.matching, 0.95) << "as the program drew it";
+  // Centred on the screen: the outer window (the client area, a dialog
+  // frame of 3 on every side and a caption bar of 19) in the middle.
+  EXPECT_EQ(at.x, (on_screen.width - (300 + 2 * 3)) / 2 + 3) << "centred across";
+  EXPECT_EQ(at.y, (on_screen.height - (400 + 2 * 3 + 19)) / 2 + 3 + 19) << "centred down";
 
   e2e::run_result done = e2e::finish(program);
   EXPECT_EQ(done.exit_code, 0) << done.summary();
