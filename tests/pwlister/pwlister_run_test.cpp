@@ -8,12 +8,11 @@
 #include "pwlister/password_list.h"
 #include "pwlister/resource.h"
 #include "pwlister/viewer_texts.h"
-#include "tests/e2e/kit/program_run.h"
-#include "winlib/registry.h"
+#include "platform/win32/registry.h"
+#include "tests/e2e/kit/game_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -32,60 +31,31 @@ const std::string ok = "click " + title + " 230 375\n";
 
 const bytes played = {2, 4, 0, 0, 1, 10, 5, 0, 1, 3};
 
+// The viewer in the game's copy of the system: both programs run from one
+// folder with one records folder, the progress stored and read back as both
+// keep it.
 struct viewer_run {
-  fs::path folder = e2e::copy_of_bin();
-  fs::path records = folder.parent_path() / "config";
+  e2e::game_run game;
+  fs::path current_folder;   // of the viewer's runs; its own folder when empty
 
-  e2e::run_result run(const std::string& script, std::vector<std::pair<std::string, std::string>> env = {},
-                      const char* program = "pwlister") {
+  e2e::run_result run(const std::string& script, std::vector<std::pair<std::string, std::string>> env = {}) const {
     e2e::run_request r;
-    r.program = folder / program;
+    r.program = game.folder / "pwlister";
+    r.folder = current_folder;
     r.script = script;
     r.env = std::move(env);
-    r.env.emplace_back("XDG_CONFIG_HOME", records.string());
-    r.real_seconds = 300;   // a guard only: the virtual clock ends an overdue run
-    return e2e::run_program(r);
+    return e2e::run_with_records(r, game.records);
   }
-
-  // The test's own registry calls reach the run's records folder.
-  template <typename F>
-  void with_records(F f) {
-    const char* before = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = before ? before : "";
-    setenv("XDG_CONFIG_HOME", records.c_str(), 1);
-    f();
-    if (before) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+  void store_progress(const bytes& stored) const {
+    ASSERT_TRUE(game.store(common::registry_progress, win32::REG_BINARY, stored));
   }
-
-  void store_progress(const bytes& value) {
-    with_records([&] {
-      win32::HKEY k = winlib::reg_create_key(common::registry_key_base, common::registry_key_version);
-      ASSERT_NE(k, winlib::reg_failed);
-      ASSERT_EQ(winlib::reg_set_binary(k, common::registry_progress, value.data(), uint32_t(value.size())), 1);
-      winlib::reg_close_key(k);
-    });
-  }
-
-  // "protected data" as the store holds it; nothing without the key or value.
-  std::optional<bytes> stored_progress() {
-    std::optional<bytes> out;
-    with_records([&] {
-      win32::HKEY k = winlib::reg_open_key(common::registry_key_base, common::registry_key_version);
-      if (k == winlib::reg_failed) return;
-      bytes value(64);
-      const int32_t n = winlib::reg_query(k, common::registry_progress, value.data(), uint32_t(value.size()));
-      if (n >= 0) out = bytes(value.begin(), value.begin() + n);
-      winlib::reg_close_key(k);
-    });
-    return out;
-  }
+  std::optional<bytes> stored_progress() const { return game.value(common::registry_progress); }
 
   // What the list holds for stored progress bytes: the viewer's own list of
   // the sample data's password texts.
   lines expected_for(const bytes& stored) {
     data::data_archive archive;
-    EXPECT_TRUE(data::arc_open(archive, (folder / "vmdata.dta").c_str()));
+    EXPECT_TRUE(data::arc_open(archive, (game.folder / "vmdata.dta").c_str()));
     common::password_table table = common::builtin_password_table(common::password_edition::windows);
     data::load_password_texts(table);
     data::arc_close(archive);
@@ -113,13 +83,11 @@ TEST(Pwlister, ListsWhatKorvaWKeptAndScrollsIt) {
   v.store_progress(played);
   // A game of korva_w keeps the progress it read (password.txt is there) and
   // writes its whole record back.
-  std::ofstream(v.folder / "password.txt") << "";
-  const std::string launcher = "\"Korvessa demonstration\"";
-  e2e::run_result game =
-      v.run("window " + launcher + "\nwait 300ms\nclick " + launcher +
-                " 250 245\nwindow \"Korvessa\"\nwait 2s\nkey ESCAPE\nwait 1s\nkey Q\nwindow " + launcher +
-                "\nwait 300ms\nclick " + launcher + " 70 245\n",
-            {}, "korva_w");
+  std::ofstream(v.game.folder / "password.txt") << "";
+  namespace game_steps = e2e::launcher_steps;
+  e2e::run_result game = v.game.run(game_steps::ready + game_steps::play +
+                                    "window \"Korvessa\"\nwait 2s\nkey ESCAPE\nwait 1s\nkey Q\n" + game_steps::ready +
+                                    game_steps::quit);
   ASSERT_EQ(game.exit_code, 0) << game.summary();
   ASSERT_EQ(v.stored_progress(), played) << "written back by the game";
 
@@ -169,7 +137,7 @@ TEST(Pwlister, ResetAnsweredYesClearsTheProgressOfBothPrograms) {
 
   flow::game_records game = flow::start_records();
   for (common::mode_progress& m : game.progress.modes) m = {3, 3};
-  v.with_records([&] { flow::read_registry_records(game); });
+  e2e::with_records(v.game.records, [&] { flow::read_registry_records(game); });
   for (const common::mode_progress& m : game.progress.modes) {
     EXPECT_EQ(m.zones_opened, 0) << "the game's read of the store";
     EXPECT_EQ(m.levels_done, 0);
@@ -242,7 +210,7 @@ TEST(Pwlister, FailuresAreShownAndNeverTakenForSuccess) {
     SCOPED_TRACE(c.what);
     viewer_run v;
     v.store_progress(played);
-    if (c.removed) fs::remove(v.folder / c.removed);
+    if (c.removed) fs::remove(v.game.folder / c.removed);
     e2e::run_result r = v.run(c.script, c.env);
     EXPECT_EQ(r.exit_code, c.exit_code) << r.summary();
     ASSERT_EQ(r.boxes.size(), c.boxes.size()) << r.summary();

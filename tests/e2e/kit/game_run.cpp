@@ -4,8 +4,6 @@
 #include "data/lang.h"
 #include "platform/win32/registry.h"
 
-#include <cstdlib>
-
 namespace e2e {
 namespace {
 
@@ -15,18 +13,13 @@ std::string key_path() {
   return path;
 }
 
-// The test's own registry calls reach the run's records folder.
-template <typename F>
-void with_records(const std::filesystem::path& records, F f) {
-  const char* before = std::getenv("XDG_CONFIG_HOME");
-  const std::string kept = before ? before : "";
-  setenv("XDG_CONFIG_HOME", records.c_str(), 1);
-  f();
-  if (before) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
-}
-
 }  // namespace
+
+run_result run_with_records(run_request request, const std::filesystem::path& records) {
+  request.env.emplace_back("XDG_CONFIG_HOME", records.string());
+  request.real_seconds = 300;
+  return run_program(request);
+}
 
 run_result game_run::run(const std::string& script) const {
   run_request r;
@@ -34,9 +27,7 @@ run_result game_run::run(const std::string& script) const {
   r.args = args;
   r.script = script;
   r.env = env;
-  r.env.emplace_back("XDG_CONFIG_HOME", records.string());
-  r.real_seconds = 300;   // a guard only: the virtual clock ends an overdue run
-  return run_program(r);
+  return run_with_records(r, records);
 }
 
 std::string game_run::text(int index) const {

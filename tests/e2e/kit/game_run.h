@@ -8,6 +8,7 @@
 #include "tests/e2e/kit/program_run.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,21 @@
 #include <vector>
 
 namespace e2e {
+
+// Runs f with the test's own registry calls reaching the records folder.
+template <typename F>
+void with_records(const std::filesystem::path& records, F f) {
+  const char* before = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = before ? before : "";
+  setenv("XDG_CONFIG_HOME", records.c_str(), 1);
+  f();
+  if (before) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}
+
+// Runs a program with XDG_CONFIG_HOME = `records`, added to the request's
+// environment, and a long guard (the virtual clock ends an overdue run).
+run_result run_with_records(run_request request, const std::filesystem::path& records);
 
 // A value of the registry record that runs with XDG_CONFIG_HOME = `records`
 // keep (the game's and the password viewer's); nothing when it is missing.
