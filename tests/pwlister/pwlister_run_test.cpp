@@ -121,9 +121,23 @@ TEST(Pwlister, ListsWhatKorvaWKeptAndScrollsIt) {
   EXPECT_FALSE(e2e::shows_text(r.shot_controls("scrolled"), "Mod: jeden hrac:"));
 }
 
+TEST(Pwlister, FindsItsArchiveBesideItselfStartedFromAnotherFolder) {
+  viewer_run v;
+  v.store_progress(played);
+  v.current_folder = v.game.folder.parent_path();
+  e2e::run_result r = v.run(ready + ok);
+  ASSERT_EQ(r.exit_code, 0) << r.summary();
+  EXPECT_TRUE(r.boxes.empty()) << r.summary();
+  EXPECT_EQ(shown_lines(r), v.expected_for(played));
+}
+
 TEST(Pwlister, ResetAnsweredYesClearsTheProgressOfBothPrograms) {
   viewer_run v;
   v.store_progress(played);
+  const bytes names(18, 'N'), fame(195, 'F'), volume{0x30, 0, 0x40, 0};
+  ASSERT_TRUE(v.game.store(common::registry_names, win32::REG_BINARY, names));
+  ASSERT_TRUE(v.game.store(common::registry_hall_of_fame, win32::REG_BINARY, fame));
+  ASSERT_TRUE(v.game.store(common::registry_sound_volume, win32::REG_DWORD, volume));
   e2e::run_result r = v.run(ready + "answer yes\n" + reset + ok);
   ASSERT_EQ(r.exit_code, 0) << r.summary();
   ASSERT_EQ(r.boxes.size(), 1u) << r.summary();
@@ -134,6 +148,9 @@ TEST(Pwlister, ResetAnsweredYesClearsTheProgressOfBothPrograms) {
   EXPECT_EQ(r.boxes[0].lists[0].lines, v.expected_for(played)) << "asked over the passwords";
   EXPECT_EQ(shown_lines(r), nothing_earned);
   EXPECT_EQ(v.stored_progress(), bytes(10, 0));
+  EXPECT_EQ(v.game.value(common::registry_names), names) << "the rest of the record is kept";
+  EXPECT_EQ(v.game.value(common::registry_hall_of_fame), fame);
+  EXPECT_EQ(v.game.value(common::registry_sound_volume), volume);
 
   flow::game_records game = flow::start_records();
   for (common::mode_progress& m : game.progress.modes) m = {3, 3};
@@ -226,6 +243,43 @@ TEST(Pwlister, FailuresAreShownAndNeverTakenForSuccess) {
     EXPECT_EQ(r.boxes.back().lists[0].lines, earned_shown) << "the list as the failure showed";
     EXPECT_EQ(shown_lines(r), earned_shown) << "and as it ended";
   }
+}
+
+// The game's first level won (its exit code) earns one player its first
+// password; the viewer lists it as the game's own archive spells it, the
+// password the game's title menu takes. After a reset the game's next run
+// reads no progress and keeps none.
+TEST(Pwlister, APasswordEarnedInTheGameIsListedAndItsResetReachesTheGame) {
+  namespace game_steps = e2e::launcher_steps;
+  viewer_run v;
+  std::ofstream(v.game.folder / "password.txt") << "earned";
+  const std::string level = "window \"Korvessa\"\nwait 1s\n";
+  const std::string leave = "wait 1s\nkey ESCAPE\nwait 1s\nkey Q\n" + game_steps::ready + game_steps::quit;
+  const std::string won = "type \"brickfjord\"\nwait 4500ms\nkey ESCAPE\nwait 4s\n";
+  e2e::run_result game = v.game.run(game_steps::ready + game_steps::play + level + won + leave);
+  ASSERT_EQ(game.exit_code, 0) << game.summary();
+  ASSERT_EQ(v.stored_progress(), (bytes{1, 1, 0, 0, 0, 0, 0, 0, 0, 0})) << "the first level won";
+
+  data::data_archive archive;
+  ASSERT_TRUE(data::arc_open(archive, (v.game.folder / "vmdemo.dta").c_str()));
+  common::password_table accepted = common::builtin_password_table(common::password_edition::windows);
+  data::load_password_texts(accepted);
+  data::arc_close(archive);
+  const std::string first = accepted.records[0].text;
+  ASSERT_FALSE(first.empty());
+
+  e2e::run_result r = v.run(ready + "answer yes\n" + reset + ok);
+  ASSERT_EQ(r.exit_code, 0) << r.summary();
+  ASSERT_EQ(r.boxes.size(), 1u) << r.summary();
+  ASSERT_EQ(r.boxes[0].lists.size(), 1u);
+  EXPECT_EQ(r.boxes[0].lists[0].lines,
+            (lines{"Mod: jeden hrac:", "", "Zona \"Na hrade\":", "", "  Level      Heslo", "      1    " + first, "",
+                   "--------------------------", "", ""}));
+  EXPECT_EQ(shown_lines(r), nothing_earned);
+
+  game = v.game.run(game_steps::ready + game_steps::play + level + leave);
+  ASSERT_EQ(game.exit_code, 0) << game.summary();
+  EXPECT_EQ(v.stored_progress(), bytes(10, 0)) << "the game read the reset and wrote it back";
 }
 
 }  // namespace
