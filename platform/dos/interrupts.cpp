@@ -40,7 +40,7 @@ void int386(uint8_t vector, regs& r) {
     detail::dpmi_call(m, r);
     return;
   }
-  if (m.pm_vectors[vector].selector == 0) {
+  if (m.pm_vectors[vector].load().selector == 0) {
     // Served in real mode only: the registers' low halves go down and back.
     rm_regs down;
     uintptr_t regs::*const wide[] = {&regs::eax, &regs::ebx, &regs::ecx, &regs::edx, &regs::esi, &regs::edi};

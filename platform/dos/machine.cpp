@@ -76,6 +76,11 @@ uint64_t machine::now_ns() {
   return board.time.ns;
 }
 
+uint64_t machine::current_ns() {
+  std::lock_guard l(lock);
+  return now_ns();
+}
+
 // ---------------------------------------------------------------- ends
 
 void machine::check_alive() {
@@ -370,18 +375,18 @@ void machine::idle_here() {
         std::lock_guard l(lock);
         terminal = board.text.reads_terminal();
       }
-      if (realtime_ || terminal) at = now_ns() + realtime_slice_ns;
+      if (realtime_ || terminal) at = current_ns() + realtime_slice_ns;
       else if (const uint64_t input = host::headless::next_input_us(); input != UINT64_MAX)
         at = std::max(input * 1000, board.time.ns);
     }
     if (at == pc::never) halted();
     if (realtime_) {
-      host::wait_event(std::max(at, now_ns()) / 1000);
+      host::wait_event(std::max(at, current_ns()) / 1000);
       {
         std::lock_guard l(lock);
         board.advance(now_ns());
       }
-      host_side(now_ns());
+      host_side(current_ns());
       deliver();
     } else {
       run_to(at, true);
@@ -475,7 +480,7 @@ bool machine::serve_realtime_request() {
 void machine::realtime_loop() {
   try {
     for (;;) {
-      const uint64_t now = now_ns();
+      const uint64_t now = current_ns();
       uint64_t next;
       {
         std::lock_guard l(lock);

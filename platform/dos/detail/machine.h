@@ -132,14 +132,19 @@ class machine : public pc::port_space {
   void wait_us(uint64_t us);
   // Runs a hardware or software interrupt's handler through its vector.
   void run_vector(uint8_t vector, regs& r);
+  // The machine's time: `now_ns` with the board's lock held, `current_ns`
+  // without (it takes the lock).
   uint64_t now_ns();
+  uint64_t current_ns();
   bool realtime() const { return realtime_; }
 
   machine_config config;
   pc::board board;
   std::mutex lock;           // the board's
   std::mutex mapping_lock;   // DPMI's mappings, which linear() reads
-  far_ptr pm_vectors[256] = {};
+  // Set by the guest while the machine's thread may be taking an interrupt
+  // through them (the SDL host runs both at once): each read and write whole.
+  std::atomic<far_ptr> pm_vectors[256] = {};
   dpmi_state dpmi;
   dos_state dos;
   runtime_state runtime;

@@ -2,10 +2,12 @@
 // text screen drawn in the window in the monospace font, graphics presented.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
+#include "platform/dos/dpmi.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/memory.h"
@@ -50,6 +52,46 @@ void video(uint16_t ax) {
 void wait_frames() {
   const uint64_t until = dos::test::now_ns() + 150'000'000;
   while (dos::test::now_ns() < until) dos::idle();
+}
+
+std::atomic<int> ticks{0};
+
+void set_vector(uint8_t n, dos::routine handler) {
+  dos::regs r;
+  r.eax = dos::dpmi::set_protected_mode_vector;
+  r.ebx = n;
+  const dos::far_ptr p = dos::code_address(handler);
+  r.ecx = p.selector;
+  r.edx = p.offset;
+  dos::int386(0x31, r);
+}
+
+template <int>
+void counting_tick(dos::regs&) {
+  ++ticks;
+  pc::out8(0x20, 0x20);
+}
+
+// The machine's thread takes interrupts while the guest runs beside it: a
+// handler set while the timer runs is taken whole, the old one or the new.
+TEST_F(DosOnSdl, VectorsSetWhileTheTimerRunsAreTakenWhole) {
+  ticks = 0;
+  EXPECT_EQ(run([] {
+              pc::out8(0x43, 0x36);   // 1 kHz
+              pc::out8(0x40, uint8_t(1193));
+              pc::out8(0x40, uint8_t(1193 >> 8));
+              while (ticks < 20) {
+                set_vector(0x08, counting_tick<0>);
+                set_vector(0x08, counting_tick<1>);
+              }
+              dos::_disable();
+              pc::out8(0x43, 0x36);
+              pc::out8(0x40, 0);
+              pc::out8(0x40, 0);
+              dos::_enable();
+              return 0;
+            }),
+            0);
 }
 
 TEST_F(DosOnSdl, TheTextScreenIsDrawnInTheWindow) {
