@@ -96,6 +96,35 @@ TEST_F(Interrupts, TheKeyboardRunsNestedAfterEnableInTheTimerHandler) {
             0);
 }
 
+std::atomic<bool> mixing{false};
+std::atomic<int> nested_skips{0}, mixer_runs{0};
+
+// The tick as a timer module writes it: acknowledge at once, enable, run the
+// callback unless its previous run has not returned.
+void guarded_timer(dos::regs&) {
+  end_of_interrupt(0);
+  dos::_enable();
+  if (mixing.exchange(true)) {
+    ++nested_skips;
+  } else {
+    ++mixer_runs;
+    if (mixer_runs == 1) dos::test::raise_irq(0);   // a tick while the mixer still runs
+    mixing = false;
+  }
+  dos::_disable();
+}
+
+TEST_F(Interrupts, ATickRaisedInsideItsCallbackRunsNestedAndFindsItRunning) {
+  EXPECT_EQ(run([] {
+              set_vector(0x08, guarded_timer);
+              dos::test::raise_irq(0);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(mixer_runs, 1);
+  EXPECT_EQ(nested_skips, 1);
+}
+
 TEST_F(Interrupts, MasksEndOfInterruptAndTheSlaveLines) {
   EXPECT_EQ(run([] {
               set_vector(0x08, +[](dos::regs&) {});   // the tick is not wanted here
