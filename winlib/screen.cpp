@@ -387,18 +387,9 @@ LRESULT graph_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         saved_palette.reset();
       }
       return 1;
-    case WM_MOVE: {
-      POINT client{0, 0};
-      ClientToScreen(hwnd, &client);
-      if (client.x & 3) {
-        RECT r{};
-        GetWindowRect(hwnd, &r);
-        const LONG aligned = (client.x + 2) & ~3;
-        SetWindowPos(hwnd, HWND_TOP, r.left + aligned - client.x, r.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
+    case WM_MOVE:
+      winshared::align_client_left(hwnd);
       break;
-    }
     case WM_PAINT:
       if (graph_open) present_all();
       break;

@@ -492,20 +492,11 @@ LRESULT graph_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_ERASEBKGND:
       return 1;
-    case WM_MOVE: {
+    case WM_MOVE:
       clear_buttons();
       if (full) return 0;
-      POINT client{0, 0};
-      ClientToScreen(hwnd, &client);
-      if (client.x & 3) {
-        RECT r{};
-        GetWindowRect(hwnd, &r);
-        const LONG aligned = (client.x + 2) & ~3;
-        SetWindowPos(hwnd, HWND_TOP, r.left + aligned - client.x, r.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
+      winshared::align_client_left(hwnd);
       break;
-    }
     case WM_QUERYNEWPALETTE:
       if (!graph_open || full) return 0;
       if (saved_palette) {

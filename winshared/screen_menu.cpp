@@ -177,4 +177,14 @@ int write_pcx(const char* name, const uint8_t* pixels, int32_t pitch, uint32_t w
   return CloseHandle(file) && out.ok ? 1 : 0;
 }
 
+void align_client_left(HWND window) {
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  if (!(client.x & 3)) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  const LONG aligned = (client.x + 2) & ~3;
+  SetWindowPos(window, HWND_TOP, r.left + aligned - client.x, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace winshared

@@ -39,6 +39,9 @@ win32::RECT outer_rect(uint32_t width, uint32_t height, uint32_t style, int inde
 // Resizes the window for magnify index `index`, kept on the screen with its
 // client's left edge on a multiple of 4.
 void place_magnified(win32::HWND window, uint32_t width, uint32_t height, uint32_t style, int index);
+// Keeps a moved window's client area starting on a 4-pixel boundary of the
+// desktop, so that frames copy in whole words (the nearest boundary).
+void align_client_left(win32::HWND window);
 
 // "ab" gives ab__0000.pcx: four characters of the title, '_' past its end
 // and in place of anything that would make the name a path, and the first
