@@ -3,7 +3,9 @@
 // the shared RLE walker into memory, and by the library's spritemask::draw
 // into a DirectDraw surface (clipping, dirty list, lock and all), unclipped
 // and clipped at the target's edges; SDL2's colour-keyed SDL_BlitSurface
-// draws the same sprites as the reference.
+// draws the same sprites as the reference; spritemask::draw reports its ratio
+// to SDL's RLE blit timed in the same run.
+#include "bench/vs_baseline.h"
 #include "common/rle.h"
 #include "fixtures/sman_writer.h"
 #include "platform/directx/ddraw.h"
@@ -18,6 +20,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -43,6 +46,34 @@ struct scene {
       at.push_back({static_cast<int>(rng() % (target_w - side + 2 * margin)) - margin,
                     static_cast<int>(rng() % (target_h - side + 2 * margin)) - margin});
     }
+  }
+};
+
+// SDL's colour-keyed blit of the scene's sprites onto an 8-bit surface,
+// optionally with SDL's own RLE acceleration.
+struct sdl_blits {
+  const scene& s;
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, target_w, target_h, 8, SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* sprite;
+  sdl_blits(const scene& sc, bool rle)
+      : s(sc),
+        sprite(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(sc.pixels.data()), side, side, 8, side,
+                                                  SDL_PIXELFORMAT_INDEX8)) {
+    SDL_SetColorKey(sprite, SDL_TRUE, 0);
+    if (rle) SDL_SetSurfaceRLE(sprite, 1);
+  }
+  ~sdl_blits() {
+    SDL_FreeSurface(sprite);
+    SDL_FreeSurface(target);
+  }
+  sdl_blits(const sdl_blits&) = delete;
+  void operator()() {
+    for (const SDL_Point& p : s.at) {
+      SDL_Rect dst{p.x, p.y, side, side};
+      SDL_BlitSurface(sprite, nullptr, target, &dst);
+    }
+    benchmark::DoNotOptimize(target->pixels);
+    benchmark::ClobberMemory();
   }
 };
 
@@ -91,11 +122,13 @@ void draw_spritemask(benchmark::State& state) {
   uint8_t* block = nullptr;
   winlib::pack_area(s.pixels.data(), &block, side, side, side, 1);
   winlib::spritemask::create(m, block, side, side, 0, 0, side, 1, winlib::mask_adopt_rle);
-  for (auto _ : state) {
+  sdl_blits sdl(s, true);
+  auto draw_all = [&] {
     dirty_reset();
     for (const SDL_Point& p : s.at) winlib::spritemask::draw(m, p.x, p.y);
     benchmark::ClobberMemory();
-  }
+  };
+  bench::against_baseline(state, draw_all, std::ref(sdl), 1.0);
   state.SetItemsProcessed(state.iterations() * count);
   winlib::spritemask::destroy(m);
   draw_state_reset();
@@ -107,23 +140,10 @@ void draw_spritemask(benchmark::State& state) {
 BENCHMARK(draw_spritemask)->Arg(0)->Arg(1)->ArgNames({"clipped"});
 
 void draw_sdl_colour_key(benchmark::State& state) {
-  scene s(state.range(0) != 0);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, target_w, target_h, 8, SDL_PIXELFORMAT_INDEX8);
-  SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormatFrom(s.pixels.data(), side, side, 8, side,
-                                                           SDL_PIXELFORMAT_INDEX8);
-  SDL_SetColorKey(sprite, SDL_TRUE, 0);
-  if (state.range(1) != 0) SDL_SetSurfaceRLE(sprite, 1);
-  for (auto _ : state) {
-    for (const SDL_Point& p : s.at) {
-      SDL_Rect dst{p.x, p.y, side, side};
-      SDL_BlitSurface(sprite, nullptr, target, &dst);
-    }
-    benchmark::DoNotOptimize(target->pixels);
-    benchmark::ClobberMemory();
-  }
+  const scene s(state.range(0) != 0);
+  sdl_blits sdl(s, state.range(1) != 0);
+  for (auto _ : state) sdl();
   state.SetItemsProcessed(state.iterations() * count);
-  SDL_FreeSurface(sprite);
-  SDL_FreeSurface(target);
 }
 BENCHMARK(draw_sdl_colour_key)->Args({0, 0})->Args({0, 1})->Args({1, 1})->ArgNames({"clipped", "sdl_rle"});
 

@@ -55,21 +55,37 @@ row_extent raw_row_extent(const uint8_t* pixels, int width, int bpp);
 bool rle_pack(const uint8_t* pixels, int width, int height, size_t pitch, int bpp,
               uint8_t** out, size_t* out_size);
 
-// Copies a literal run. Runs are short, so word moves beat a block copy that
-// has to start up for every run.
+namespace detail {
+template <size_t N>
+inline void move_bytes(uint8_t* dst, const uint8_t* src) {
+  uint8_t v[N];
+  std::memcpy(v, src, N);
+  std::memcpy(dst, v, N);
+}
+}  // namespace detail
+
+// Copies a literal run (source and destination apart). Runs are short, so
+// word moves beat a block copy that has to start up for every run; the tail
+// is one more move of the same size ending at the run's end, overlapping
+// what the moves before it wrote.
 inline void rle_copy(uint8_t* dst, const uint8_t* src, size_t n) {
-  for (; n >= 8; n -= 8, dst += 8, src += 8) {
-    uint64_t v;
-    std::memcpy(&v, src, 8);
-    std::memcpy(dst, &v, 8);
+  using detail::move_bytes;
+  if (n >= 16) {
+    const size_t tail = n - 16;
+    for (size_t i = 0; i < tail; i += 16) move_bytes<16>(dst + i, src + i);
+    move_bytes<16>(dst + tail, src + tail);
+  } else if (n >= 8) {
+    move_bytes<8>(dst, src);
+    move_bytes<8>(dst + n - 8, src + n - 8);
+  } else if (n >= 4) {
+    move_bytes<4>(dst, src);
+    move_bytes<4>(dst + n - 4, src + n - 4);
+  } else if (n > 0) {
+    // 1 to 3 bytes: first, middle and last (some of them the same byte).
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
   }
-  if (n >= 4) {
-    uint32_t v;
-    std::memcpy(&v, src, 4);
-    std::memcpy(dst, &v, 4);
-    n -= 4, dst += 4, src += 4;
-  }
-  for (; n > 0; --n) *dst++ = *src++;
 }
 
 // Where a sprite lands once clipped: destination origin, the source columns

@@ -1,6 +1,7 @@
 #include "winlib/spriteput.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 #include "common/fixed.h"
 #include "common/rle.h"
@@ -85,7 +86,14 @@ void spritemask::draw(spritemask& m, int x, int y) {
   // A mask deeper than the screen would write past the rows.
   if (m.bpp > screen_format.bpp) return;
   lock_vscreen();
-  put_rle(m, c, m.bpp, [bpp = m.bpp](uint8_t* d, const uint8_t* p, int n) { common::rle_copy(d, p, static_cast<size_t>(n) * bpp); });
+  // One decoder for each depth, so that the run lengths scale by a constant.
+  auto copy_runs = [&](auto depth) {
+    constexpr int bpp = decltype(depth)::value;
+    put_rle(m, c, bpp, [](uint8_t* d, const uint8_t* p, int n) { common::rle_copy(d, p, static_cast<size_t>(n) * bpp); });
+  };
+  if (m.bpp == 1) copy_runs(std::integral_constant<int, 1>{});
+  else if (m.bpp == 2) copy_runs(std::integral_constant<int, 2>{});
+  else if (m.bpp == 4) copy_runs(std::integral_constant<int, 4>{});
   unlock_vscreen();
 }
 

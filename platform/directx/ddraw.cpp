@@ -36,7 +36,9 @@ std::atomic<int> object_count{0};
 std::atomic<bool> flip_caps{true};
 std::atomic<bool> no_video_memory{false};
 
-HRESULT fault(const char* op) { return host::fault_check(std::string("ddraw.") + op); }
+HRESULT fault(const char* op) {
+  return host::faults_armed() ? host::fault_check((std::string("ddraw.") + op).c_str()) : 0;
+}
 
 DDPIXELFORMAT rgb_format(int bits, DWORD red, DWORD green, DWORD blue) {
   DDPIXELFORMAT f;
@@ -384,8 +386,13 @@ HRESULT IDirectDrawSurface3::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, HANDLE
   sync_window();
   RECT r = rect ? *rect : whole(width_, height_);
   if (!inside(r, width_, height_)) return DDERR_INVALIDRECT;
-  describe(desc);
-  desc->dwFlags |= DDSD_LPSURFACE;
+  // Only the fields a lock answers (drawing code locks many times a frame).
+  desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT | DDSD_LPSURFACE;
+  desc->dwWidth = DWORD(width_);
+  desc->dwHeight = DWORD(height_);
+  desc->lPitch = pitch_;
+  desc->ddpfPixelFormat = format_;
+  desc->ddsCaps.dwCaps = caps_;
   desc->lpSurface = pixels_.data() + size_t(r.top) * size_t(pitch_) + size_t(r.left) * bpp_;
   locked_ = true;
   return DD_OK;

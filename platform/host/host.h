@@ -9,9 +9,11 @@
 // if a display is available, headless otherwise.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Threads: SDL's window and event calls (display_*, poll_event, wait_event,
@@ -236,10 +238,16 @@ void audio_unlock();
 // Fault injection for tests. A stand-in asks fault_check("ddraw.Lock") before
 // an operation; when a test armed that point, the call answers the armed
 // code (and uses up one of its `times`, -1 for ever), else 0. The first
-// `after` checks of the point pass untouched.
+// `after` checks of the point pass untouched. With nothing armed a check is
+// one load and a branch, so stand-ins may ask on every call.
 void fault_arm(const std::string& point, int code, int times = 1, int after = 0);
 void fault_clear();
-int fault_check(const std::string& point);
+namespace detail {
+extern std::atomic<int> armed_faults;   // points armed now
+int fault_check_armed(std::string_view point);
+}  // namespace detail
+inline bool faults_armed() { return detail::armed_faults.load(std::memory_order_acquire) != 0; }
+inline int fault_check(const char* point) { return faults_armed() ? detail::fault_check_armed(point) : 0; }
 
 // ---------------------------------------------------------------- ending
 

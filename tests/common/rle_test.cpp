@@ -175,6 +175,24 @@ TEST(RleWalk, EveryClipMatchesTheRawPixels) {
   }
 }
 
+// Every run length a block can hold at any depth (127 pixels of 4 bytes),
+// at every alignment of source and destination: the run's bytes arrive, and
+// nothing before or after it is touched.
+TEST(RleCopy, CopiesEveryLengthAtEveryAlignmentAndNothingMore) {
+  bytes src(600);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (size_t n = 0; n <= 127 * 4; ++n)
+    for (size_t s_off = 0; s_off < 8; ++s_off)
+      for (size_t d_off = 0; d_off < 8; d_off += 3) {
+        bytes dst(n + 32, 0xEE);
+        common::rle_copy(dst.data() + 8 + d_off, src.data() + s_off, n);
+        for (size_t i = 0; i < dst.size(); ++i) {
+          const bool inside = i >= 8 + d_off && i < 8 + d_off + n;
+          ASSERT_EQ(dst[i], inside ? src[s_off + i - 8 - d_off] : 0xEE) << "n " << n << " at " << i;
+        }
+      }
+}
+
 TEST(RleWalk, LeftClipInsideASkipRunPlacesTheNextLiteral) {
   // skip 10, then 3 pixels; clipped 4 columns into the skip.
   const bytes block = {4, 0, 0, 0, 0x89, 3, 7, 8, 9, 0};

@@ -15,6 +15,25 @@ TEST_F(FaultTest, TheFirstChecksPassWhenAsked) {
   EXPECT_EQ(host::fault_check("user.CreateWindowEx"), 0);
 }
 
+// Checks skip the list while nothing is armed, so the count of armed points
+// must follow every way a point comes and goes: used up, disarmed, cleared.
+TEST_F(FaultTest, PointsFireUntilTheLastIsGoneWhicheverWayItGoes) {
+  host::fault_arm("ddraw.Lock", 5, 1);
+  host::fault_arm("dsound.Play", 6, -1);
+  host::fault_arm("heap.alloc", 7, 2);
+  EXPECT_EQ(host::fault_check("ddraw.Lock"), 5);
+  EXPECT_EQ(host::fault_check("ddraw.Lock"), 0);     // used up
+  EXPECT_EQ(host::fault_check("dsound.Play"), 6);
+  host::fault_arm("heap.alloc", 0, 0);               // disarmed
+  EXPECT_EQ(host::fault_check("heap.alloc"), 0);
+  EXPECT_EQ(host::fault_check("dsound.Play"), 6);
+  host::fault_clear();
+  EXPECT_EQ(host::fault_check("dsound.Play"), 0);
+  host::fault_arm("dsound.Play", 8, 1);              // armed again after a clear
+  EXPECT_EQ(host::fault_check("dsound.Play"), 8);
+  EXPECT_EQ(host::fault_check("dsound.Play"), 0);
+}
+
 TEST(FaultListTest, EntriesGivePointCodeTimesAndAfter) {
   std::vector<host::detail::armed_fault> f;
   std::string error;
