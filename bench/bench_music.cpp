@@ -1,14 +1,18 @@
 // bench-deps: winlib fixtures
 // Ten seconds of a 4-channel module with 8 effect voices over it, through
 // the tracker driver and the DirectSound mixer on the headless host, as a
-// multiple of real time; beside it the tracker library's own software mixer
-// rendering the same module alone.
+// multiple of real time; and the module alone through the driver against
+// the tracker library's own software mixer rendering the same module, timed
+// in the same run (the two cannot be set up side by side: the library has
+// one set of globals, so the driver is stopped before the mixer starts).
 #include <benchmark/benchmark.h>
 
 #include <mikmod.h>
 
+#include <functional>
 #include <vector>
 
+#include "bench/vs_baseline.h"
 #include "data/archive.h"
 #include "fixtures/arc_writer.h"
 #include "fixtures/mod_writer.h"
@@ -40,60 +44,90 @@ fixtures::bytes busy_module() {
   return fixtures::mod_file(m);
 }
 
-void BM_DriverWithEffects(benchmark::State& state) {
-  host::init();
-  host::headless::reset();
+// The module (and an effect) in an archive, the sound system started and the
+// module loaded; ready() is false when any of it failed.
+struct driver_run {
   temp_folder dir;
-  fixtures::wav_desc w{.rate = 22050, .bits = 16};
-  const std::string path = dir / "bench.dta";
-  fixtures::write_file(path, fixtures::arc_build({{"tune.mod", busy_module()},
-                                                  {"fx.wav", fixtures::wav_file(w, fixtures::sine_pcm(w, 700, 44100))}}));
   data::data_archive archive;
-  if (!data::arc_open(archive, path.c_str()) || !sound_start() || !music_load("tune.mod")) {
-    state.SkipWithError("sound did not start");
-    return;
-  }
   sample fx;
-  sample_load(&fx, "fx.wav");
-  music_play(0);
-  for (auto _ : state) {
-    for (int i = 0; i < 8; ++i) sample_play_pan(&fx, 64, i * 16, sample_new_voice);
-    // A game's frames: 20 ms waits, the effects kept sounding.
+  bool started = false;
+  driver_run() {
+    host::init();
+    host::headless::reset();
+    fixtures::wav_desc w{.rate = 22050, .bits = 16};
+    const std::string path = dir / "bench.dta";
+    fixtures::write_file(path, fixtures::arc_build({{"tune.mod", busy_module()},
+                                                    {"fx.wav", fixtures::wav_file(w, fixtures::sine_pcm(w, 700, 44100))}}));
+    started = data::arc_open(archive, path.c_str()) && sound_start() && music_load("tune.mod");
+    if (started) sample_load(&fx, "fx.wav");
+  }
+  ~driver_run() {
+    sample_free(&fx);
+    sound_stop();
+    data::arc_close(archive);
+    host::headless::reset();
+  }
+  // `seconds` of a game's frames: 20 ms waits, optionally with effects kept
+  // sounding.
+  void play(bool effects) {
+    if (effects)
+      for (int i = 0; i < 8; ++i) sample_play_pan(&fx, 64, i * 16, sample_new_voice);
     for (int frame = 0; frame < seconds * 50; ++frame) {
       host::headless::advance(20'000);
-      if (frame % 50 == 49)
+      if (effects && frame % 50 == 49)
         for (int i = 0; i < 8; ++i) sample_play(&fx, sample_new_voice);
     }
     host::headless::audio_clear();
   }
+};
+
+void x_realtime(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(double(seconds) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
-  sample_free(&fx);
-  sound_stop();
-  data::arc_close(archive);
+}
+
+void BM_DriverWithEffects(benchmark::State& state) {
+  driver_run run;
+  if (!run.started) {
+    state.SkipWithError("sound did not start");
+    return;
+  }
+  music_play(0);
+  for (auto _ : state) run.play(true);
+  x_realtime(state);
 }
 BENCHMARK(BM_DriverWithEffects)->Unit(benchmark::kMillisecond);
 
 // The library's software mixer behind its silent driver, the module alone.
-void BM_LibraryMixer(benchmark::State& state) {
-  fixtures::bytes mod = busy_module();
-  md_mixfreq = 22050;
-  md_mode = DMODE_16BITS | DMODE_STEREO | DMODE_SOFT_MUSIC;
-  MikMod_RegisterDriver(&drv_nos);
-  MikMod_RegisterLoader(&load_mod);
-  md_device = 0;
-  for (int i = 1; MDRIVER* d = MikMod_DriverByOrdinal(i); ++i)
-    if (d == &drv_nos) md_device = UWORD(i);
+struct library_mixer {
   MODULE* module = nullptr;
-  if (MikMod_Init("") != 0 ||
-      !(module = Player_LoadMem(reinterpret_cast<const char*>(mod.data()), int(mod.size()), 32, 0))) {
-    state.SkipWithError("library mixer did not start");
-    return;
+  std::vector<SBYTE> out = std::vector<SBYTE>(4096);
+  library_mixer() {
+    fixtures::bytes mod = busy_module();
+    md_mixfreq = 22050;
+    md_mode = DMODE_16BITS | DMODE_STEREO | DMODE_SOFT_MUSIC;
+    MikMod_RegisterDriver(&drv_nos);
+    MikMod_RegisterLoader(&load_mod);
+    md_device = 0;
+    for (int i = 1; MDRIVER* d = MikMod_DriverByOrdinal(i); ++i)
+      if (d == &drv_nos) md_device = UWORD(i);
+    if (MikMod_Init("") != 0) return;
+    module = Player_LoadMem(reinterpret_cast<const char*>(mod.data()), int(mod.size()), 32, 0);
+    if (!module) {
+      MikMod_Exit();
+      return;
+    }
+    module->wrap = 1;
+    Player_Start(module);
   }
-  module->wrap = 1;
-  Player_Start(module);
-  std::vector<SBYTE> out(4096);
-  for (auto _ : state) {
+  ~library_mixer() {
+    if (!module) return;
+    Player_Stop();
+    Player_Free(module);
+    MikMod_Exit();
+  }
+  library_mixer(const library_mixer&) = delete;
+  void operator()() {
     for (ULONG left = ULONG(seconds * 22050 * 4); left > 0;) {
       const ULONG n = std::min<ULONG>(left, ULONG(out.size()));
       VC_WriteBytes(out.data(), n);
@@ -101,12 +135,39 @@ void BM_LibraryMixer(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["x_realtime"] = benchmark::Counter(double(seconds) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
-  Player_Stop();
-  Player_Free(module);
-  MikMod_Exit();
+};
+
+void BM_LibraryMixer(benchmark::State& state) {
+  library_mixer mixer;
+  if (!mixer.module) {
+    state.SkipWithError("library mixer did not start");
+    return;
+  }
+  for (auto _ : state) mixer();
+  x_realtime(state);
 }
 BENCHMARK(BM_LibraryMixer)->Unit(benchmark::kMillisecond);
+
+// The module alone through the driver, against the library's mixer.
+void BM_DriverModuleAlone(benchmark::State& state) {
+  double own = 0;
+  {
+    driver_run run;
+    if (!run.started) {
+      state.SkipWithError("sound did not start");
+      return;
+    }
+    music_play(0);
+    own = bench::timed_loop(state, [&] { run.play(false); });
+  }
+  library_mixer mixer;
+  if (!mixer.module) {
+    state.SkipWithError("library mixer did not start");
+    return;
+  }
+  bench::report_ratio(state, own, bench::baseline_seconds(state, own, std::ref(mixer)), 0.8);
+  x_realtime(state);
+}
+BENCHMARK(BM_DriverModuleAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace

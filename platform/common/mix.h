@@ -18,6 +18,17 @@ struct pcm_layout {
   int frame_bytes() const { return channels * bits / 8; }
 };
 
+// One sample at `p` as a centred integer (8 bits: -128..127, 16 bits:
+// -32768..32767), and the power of two that scales it to -1..1, so that
+// level x scale is exactly the value sample() gives.
+template <int Bits>
+inline int sample_level(const uint8_t* p) {
+  if constexpr (Bits == 8) return int(p[0]) - 128;
+  else return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8);
+}
+template <int Bits>
+constexpr float sample_scale = Bits == 8 ? 1.0f / 128.0f : 1.0f / 32768.0f;
+
 // Channel `channel` of frame `frame` as -1..1.
 float sample(const uint8_t* frames, const pcm_layout& layout, size_t frame, int channel);
 
@@ -40,7 +51,8 @@ inline void add_frame(float* mix_frame, int mix_channels, float left, float righ
   }
 }
 
-// Converts the float mix to the host's sample format, clipping.
+// Converts the float mix to the host's sample format, clipping; values are
+// rounded to the nearest step, halves to even.
 void write_output(const float* mix, int samples, host::sample_format format, uint8_t* out);
 
 }  // namespace platform::mix
