@@ -1,6 +1,7 @@
 // bench-deps: data fixtures
-// LZARI throughput on 1 MB of text-like data, and opening a 2,000-member
-// archive from its cache and by scanning.
+// LZARI throughput on 1 MB of text-like data (decoding against the plainest
+// form of the same decoder, bench/lzari_reference.h), and opening a
+// 2,000-member archive from its cache and by scanning.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/lzari_reference.h"
+#include "bench/vs_baseline.h"
 #include "data/archive.h"
 #include "common/lzari.h"
 #include "data/toc_cache.h"
@@ -25,13 +28,22 @@ void BM_LzariDecode(benchmark::State& state) {
   const fixtures::bytes plain = fixtures::sample_text(1 << 20);
   const fixtures::bytes packed = fixtures::lzar_pack(plain);
   std::vector<uint8_t> out(plain.size());
-  for (auto _ : state) {
+  auto decode = [&] {
     memory_file in(&packed);
     common::lzar_output o;
     o.memory = out.data();
     o.limit = static_cast<uint32_t>(out.size());
     benchmark::DoNotOptimize(common::lzar_decode_io(memory_io(in), o, common::lzar_buffer_windows));
+  };
+  auto reference = [&] {
+    benchmark::DoNotOptimize(bench::reference_lzari::decode(packed.data(), packed.size()));
+  };
+  decode();
+  if (bench::reference_lzari::decode(packed.data(), packed.size()) != out || out != plain) {
+    state.SkipWithError("the decoders disagree");
+    return;
   }
+  bench::against_baseline(state, decode, reference, 1.5);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(plain.size()));
 }
 BENCHMARK(BM_LzariDecode)->Unit(benchmark::kMillisecond);
