@@ -44,11 +44,7 @@ void check(HRESULT hr) {
 
 // Gives the third interface of a surface and lets go of the first.
 IDirectDrawSurface3* third_interface(IDirectDrawSurface* first, const char* operation) {
-  IDirectDrawSurface3* s = nullptr;
-  HRESULT hr = first->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&s));
-  first->Release();
-  if (hr != DD_OK) ddraw_fatal(operation, hr);
-  return s;
+  return winshared::third_interface(first, operation, ddraw_fatal);
 }
 
 template <class T>

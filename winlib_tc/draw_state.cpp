@@ -19,15 +19,6 @@ common::dirty_list& dirty_list = drawing.dirty;
 common::target_extent& target_size = drawing.size;
 DDSURFACEDESC vscreen;
 
-namespace {
-
-void take_surfaces(const common::state_surfaces& s) {
-  graph_state.draw_target = static_cast<IDirectDrawSurface3*>(s.target);
-  graph_state.bgnd = static_cast<IDirectDrawSurface3*>(s.bgnd);
-}
-
-}  // namespace
-
 winshared::screen_surfaces draw_surfaces() {
   return {graph_state.primary, graph_state.draw_target, graph_state.bgnd, ddraw_fatal};
 }
@@ -50,21 +41,8 @@ void restore_surfaces(bool with_bgnd) { winshared::restore_surfaces(draw_surface
 
 IDirectDrawSurface* create_offscreen(uint32_t width, uint32_t height, bool system_memory, const char* operation,
                                      bool want_3d, const DDPIXELFORMAT* format) {
-  DDSURFACEDESC desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
-  desc.dwWidth = width;
-  desc.dwHeight = height;
-  if (format) desc.ddpfPixelFormat = *format;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (want_3d ? DDSCAPS_3DDEVICE : 0) |
-                        (system_memory || win32::IsDebuggerPresent() ? DDSCAPS_SYSTEMMEMORY : 0);
-  IDirectDrawSurface* s = nullptr;
-  HRESULT hr = graph_state.ddraw->CreateSurface(&desc, &s, nullptr);
-  if (hr == DDERR_INVALIDPARAMS && !(desc.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY)) {
-    desc.ddsCaps.dwCaps |= DDSCAPS_SYSTEMMEMORY;
-    hr = graph_state.ddraw->CreateSurface(&desc, &s, nullptr);
-  }
-  if (hr != DD_OK) ddraw_fatal(operation, hr);
-  return s;
+  return winshared::create_offscreen(graph_state.ddraw, width, height, system_memory || win32::IsDebuggerPresent(),
+                                     operation, want_3d, format, ddraw_fatal);
 }
 
 void set_target_size(uint32_t width, uint32_t height) {
@@ -78,25 +56,13 @@ void dirty_reset() { common::dirty_reset(drawing); }
 void dirty_capture_begin() { common::capture_begin(drawing); }
 void dirty_capture_end(int16_t* x, int16_t* y, int16_t* w, int16_t* h) { common::capture_end(drawing, x, y, w, h); }
 
-void savegpxstate() {
-  if (!common::save_state(drawing, {graph_state.draw_target, graph_state.bgnd}))
-    fatal_error("savegpxstate - no free draws");
-}
+void savegpxstate() { winshared::save_state(drawing, draw_surfaces()); }
 
-void restgpxstate() {
-  common::state_surfaces back;
-  if (common::restore_state(drawing, &back)) take_surfaces(back);
-}
+void restgpxstate() { winshared::restore_state(drawing, draw_surfaces()); }
 
-void draw_state_reset() {
-  common::state_surfaces back;
-  if (common::reset_states(drawing, &back)) take_surfaces(back);
-}
+void draw_state_reset() { winshared::reset_states(drawing, draw_surfaces()); }
 
-void waitframe() {
-  HRESULT hr = graph_state.ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKEND, nullptr);
-  if (hr != DD_OK) ddraw_fatal("waitframe", hr);
-}
+void waitframe() { winshared::wait_frame(graph_state.ddraw, ddraw_fatal); }
 
 void swap_bgnd() { std::swap(graph_state.draw_target, graph_state.bgnd); }
 
@@ -128,10 +94,7 @@ rd* create_rd(int width, int height, int flags, int bpp) {
   const DDPIXELFORMAT format = pixel_format_of(bpp);
   IDirectDrawSurface* first =
       create_offscreen(DWORD(width), DWORD(height), false, "create_rd", false, own ? &format : nullptr);
-  IDirectDrawSurface3* surface = nullptr;
-  HRESULT hr = first->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&surface));
-  first->Release();
-  if (hr != DD_OK) ddraw_fatal("create_rd", hr);
+  IDirectDrawSurface3* surface = winshared::third_interface(first, "create_rd", ddraw_fatal);
   rd* target = new rd{surface, uint16_t(width), uint16_t(height), uint8_t(own ? bpp : int(screen_format.bpp))};
   if (flags & rd_clear) {
     savegpxstate();

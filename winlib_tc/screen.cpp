@@ -42,11 +42,7 @@ void check(HRESULT hr) {
 }
 
 IDirectDrawSurface3* third_interface(IDirectDrawSurface* first) {
-  IDirectDrawSurface3* s = nullptr;
-  HRESULT hr = first->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&s));
-  first->Release();
-  check(hr);
-  return s;
+  return winshared::third_interface(first, open_name, ddraw_fatal);
 }
 
 template <class T>

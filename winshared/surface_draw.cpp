@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32/user.h"
+#include "winshared/app_frame.h"
 #include "winshared/screen_menu.h"
 
 namespace winshared {
@@ -37,7 +38,60 @@ void for_each_pending(common::drawing_state& d, Copy copy) {
   common::take_pending(d, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) { copy(RECT{x1, y1, x2, y2}); });
 }
 
+void take_surfaces(const screen_surfaces& s, const common::state_surfaces& back) {
+  s.target = static_cast<IDirectDrawSurface3*>(back.target);
+  s.bgnd = static_cast<IDirectDrawSurface3*>(back.bgnd);
+}
+
 }  // namespace
+
+IDirectDrawSurface* create_offscreen(IDirectDraw* dd, uint32_t width, uint32_t height, bool system_memory,
+                                     const char* operation, bool want_3d, const DDPIXELFORMAT* format,
+                                     void (*fatal)(const char*, HRESULT)) {
+  DDSURFACEDESC desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
+  desc.dwWidth = width;
+  desc.dwHeight = height;
+  if (format) desc.ddpfPixelFormat = *format;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (want_3d ? DDSCAPS_3DDEVICE : 0) |
+                        (system_memory ? DDSCAPS_SYSTEMMEMORY : 0);
+  IDirectDrawSurface* s = nullptr;
+  HRESULT hr = dd->CreateSurface(&desc, &s, nullptr);
+  if (hr == DDERR_INVALIDPARAMS && !system_memory) {
+    desc.ddsCaps.dwCaps |= DDSCAPS_SYSTEMMEMORY;
+    hr = dd->CreateSurface(&desc, &s, nullptr);
+  }
+  if (hr != DD_OK) fatal(operation, hr);
+  return s;
+}
+
+IDirectDrawSurface3* third_interface(IDirectDrawSurface* first, const char* operation,
+                                     void (*fatal)(const char*, HRESULT)) {
+  IDirectDrawSurface3* s = nullptr;
+  const HRESULT hr = first->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&s));
+  first->Release();
+  if (hr != DD_OK) fatal(operation, hr);
+  return s;
+}
+
+void save_state(common::drawing_state& d, const screen_surfaces& s) {
+  if (!common::save_state(d, {s.target, s.bgnd})) fatal_error("savegpxstate - no free draws");
+}
+
+void restore_state(common::drawing_state& d, const screen_surfaces& s) {
+  common::state_surfaces back;
+  if (common::restore_state(d, &back)) take_surfaces(s, back);
+}
+
+void reset_states(common::drawing_state& d, const screen_surfaces& s) {
+  common::state_surfaces back;
+  if (common::reset_states(d, &back)) take_surfaces(s, back);
+}
+
+void wait_frame(IDirectDraw* dd, void (*fatal)(const char*, HRESULT)) {
+  const HRESULT hr = dd->WaitForVerticalBlank(DDWAITVB_BLOCKEND, nullptr);
+  if (hr != DD_OK) fatal("waitframe", hr);
+}
 
 void restore_surfaces(const screen_surfaces& s, bool with_bgnd) {
   if (s.primary) s.primary->Restore();

@@ -19,6 +19,29 @@ struct screen_surfaces {
   void (*fatal)(const char* operation, win32::HRESULT code);   // does not return
 };
 
+// An off-screen plain surface (the screen's format, or `format`); refused in
+// video memory with DDERR_INVALIDPARAMS, it is asked for once more in system
+// memory. Other failures are fatal naming `operation`.
+ddraw::IDirectDrawSurface* create_offscreen(ddraw::IDirectDraw* dd, uint32_t width, uint32_t height,
+                                            bool system_memory, const char* operation, bool want_3d,
+                                            const ddraw::DDPIXELFORMAT* format,
+                                            void (*fatal)(const char*, win32::HRESULT));
+// The third interface of a new surface, whose first interface is released;
+// a refusal is fatal naming `operation`.
+ddraw::IDirectDrawSurface3* third_interface(ddraw::IDirectDrawSurface* first, const char* operation,
+                                            void (*fatal)(const char*, win32::HRESULT));
+
+// The saved drawing states with the draw target and background each brings
+// back: a save with none free ends the program ("savegpxstate - no free
+// draws"); a restore, or the reset to the first state, takes the surfaces back.
+void save_state(common::drawing_state& d, const screen_surfaces& s);
+void restore_state(common::drawing_state& d, const screen_surfaces& s);
+void reset_states(common::drawing_state& d, const screen_surfaces& s);
+
+// Waits for the end of the next vertical blank; a failure is fatal naming
+// "waitframe".
+void wait_frame(ddraw::IDirectDraw* dd, void (*fatal)(const char*, win32::HRESULT));
+
 // Restores the primary and the draw target (and bgnd when asked).
 void restore_surfaces(const screen_surfaces& s, bool with_bgnd);
 // A primitive's answer: busy skips, lost restores the surfaces involved (the
