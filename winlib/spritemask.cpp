@@ -35,18 +35,7 @@ void fill_surface(spritemask& m) {
 // was restored on the way (its pixels are then gone).
 template <class Call>
 bool surface_call(spritemask& m, const char* operation, Call&& call) {
-  bool restored = false;
-  for (;;) {
-    const win32::HRESULT hr = call();
-    if (hr == ddraw::DD_OK) return restored;
-    if (hr == ddraw::DDERR_SURFACEBUSY) continue;
-    if (hr == ddraw::DDERR_SURFACELOST) {
-      m.surface()->Restore();
-      restored = true;
-      continue;
-    }
-    ddraw_fatal(operation, hr);
-  }
+  return winshared::surface_call(m.surface(), operation, ddraw_fatal, call);
 }
 
 int make_surface(spritemask& m, const uint8_t* pixels, int pitch) {
@@ -86,20 +75,6 @@ int make_surface(spritemask& m, const uint8_t* pixels, int pitch) {
 }
 
 }  // namespace
-
-ddraw::DDPIXELFORMAT pixel_format_of(int bpp) {
-  ddraw::DDPIXELFORMAT f;
-  f.dwFlags = ddraw::DDPF_RGB;
-  f.dwRGBBitCount = static_cast<ddraw::DWORD>(bpp * 8);
-  if (bpp == 1) {
-    f.dwFlags |= ddraw::DDPF_PALETTEINDEXED8;
-  } else if (bpp == 2) {
-    f.dwRBitMask = 0xF800, f.dwGBitMask = 0x07E0, f.dwBBitMask = 0x001F;
-  } else {
-    f.dwRBitMask = 0xFF0000, f.dwGBitMask = 0x00FF00, f.dwBBitMask = 0x0000FF;
-  }
-  return f;
-}
 
 int spritemask::create(spritemask& m, const void* pixels, int width, int height, int hot_x, int hot_y,
                        int pitch, int bpp, int flags) {

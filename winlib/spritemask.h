@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "platform/directx/ddraw.h"
+#include "winshared/surface_draw.h"
 
 namespace winlib {
 
-// The explicit pixel format of surfaces holding `bpp`-byte pixels: 8-bit
-// palette indices, 16-bit 5-6-5, 24- and 32-bit 8-8-8.
-ddraw::DDPIXELFORMAT pixel_format_of(int bpp);
+// The explicit pixel format of surfaces holding `bpp`-byte pixels.
+using winshared::pixel_format_of;
 
 // Creation flags.
 constexpr int mask_make_surface = 2;

@@ -23,20 +23,6 @@ winshared::screen_surfaces draw_surfaces() {
   return {graph_state.primary, graph_state.draw_target, graph_state.bgnd, ddraw_fatal};
 }
 
-DDPIXELFORMAT pixel_format_of(int bpp) {
-  DDPIXELFORMAT f;
-  f.dwFlags = DDPF_RGB;
-  f.dwRGBBitCount = DWORD(bpp * 8);
-  if (bpp == 1) {
-    f.dwFlags |= DDPF_PALETTEINDEXED8;
-  } else if (bpp == 2) {
-    f.dwRBitMask = 0xF800, f.dwGBitMask = 0x07E0, f.dwBBitMask = 0x001F;
-  } else {
-    f.dwRBitMask = 0xFF0000, f.dwGBitMask = 0x00FF00, f.dwBBitMask = 0x0000FF;
-  }
-  return f;
-}
-
 void restore_surfaces(bool with_bgnd) { winshared::restore_surfaces(draw_surfaces(), with_bgnd); }
 
 IDirectDrawSurface* create_offscreen(uint32_t width, uint32_t height, bool system_memory, const char* operation,

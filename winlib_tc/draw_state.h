@@ -67,9 +67,8 @@ rd* create_rd(int width, int height, int flags, int bpp);
 void free_rd(rd* target);
 void select_rd(rd* target);
 
-// The explicit pixel format of surfaces of `bpp`-byte pixels: 8-bit palette
-// indices, 16-bit 5-6-5, 24- and 32-bit 8-8-8.
-ddraw::DDPIXELFORMAT pixel_format_of(int bpp);
+// The explicit pixel format of surfaces of `bpp`-byte pixels.
+using winshared::pixel_format_of;
 
 // The library's surfaces for the primitives the two Windows libraries share.
 winshared::screen_surfaces draw_surfaces();

@@ -30,18 +30,7 @@ void copy_kept(const spritemask& m, const ddraw::DDSURFACEDESC& desc) {
 // was restored on the way (its pixels are then gone).
 template <class Call>
 bool surface_call(spritemask& m, const char* operation, Call&& call) {
-  bool restored = false;
-  for (;;) {
-    const win32::HRESULT hr = call();
-    if (hr == ddraw::DD_OK) return restored;
-    if (hr == ddraw::DDERR_SURFACEBUSY) continue;
-    if (hr == ddraw::DDERR_SURFACELOST) {
-      m.surface()->Restore();
-      restored = true;
-      continue;
-    }
-    ddraw_fatal(operation, hr);
-  }
+  return winshared::surface_call(m.surface(), operation, ddraw_fatal, call);
 }
 
 int make_surface(spritemask& m, const uint8_t* pixels, size_t pitch_bytes) {

@@ -45,6 +45,20 @@ void take_surfaces(const screen_surfaces& s, const common::state_surfaces& back)
 
 }  // namespace
 
+DDPIXELFORMAT pixel_format_of(int bpp) {
+  DDPIXELFORMAT f;
+  f.dwFlags = DDPF_RGB;
+  f.dwRGBBitCount = DWORD(bpp * 8);
+  if (bpp == 1) {
+    f.dwFlags |= DDPF_PALETTEINDEXED8;
+  } else if (bpp == 2) {
+    f.dwRBitMask = 0xF800, f.dwGBitMask = 0x07E0, f.dwBBitMask = 0x001F;
+  } else {
+    f.dwRBitMask = 0xFF0000, f.dwGBitMask = 0x00FF00, f.dwBBitMask = 0x0000FF;
+  }
+  return f;
+}
+
 IDirectDrawSurface* create_offscreen(IDirectDraw* dd, uint32_t width, uint32_t height, bool system_memory,
                                      const char* operation, bool want_3d, const DDPIXELFORMAT* format,
                                      void (*fatal)(const char*, HRESULT)) {

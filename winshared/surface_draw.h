@@ -19,6 +19,30 @@ struct screen_surfaces {
   void (*fatal)(const char* operation, win32::HRESULT code);   // does not return
 };
 
+// The explicit pixel format of surfaces of `bpp`-byte pixels: 8-bit palette
+// indices, 16-bit 5-6-5, 24- and 32-bit 8-8-8.
+ddraw::DDPIXELFORMAT pixel_format_of(int bpp);
+
+// A DirectDraw call of one surface: busy is tried again, lost restores the
+// surface and tries again, anything else is fatal naming `operation`. True
+// when the surface was restored on the way (its pixels are then gone).
+template <class Call>
+bool surface_call(ddraw::IDirectDrawSurface3* surface, const char* operation,
+                  void (*fatal)(const char*, win32::HRESULT), Call&& call) {
+  bool restored = false;
+  for (;;) {
+    const win32::HRESULT hr = call();
+    if (hr == ddraw::DD_OK) return restored;
+    if (hr == ddraw::DDERR_SURFACEBUSY) continue;
+    if (hr == ddraw::DDERR_SURFACELOST) {
+      surface->Restore();
+      restored = true;
+      continue;
+    }
+    fatal(operation, hr);
+  }
+}
+
 // An off-screen plain surface (the screen's format, or `format`); refused in
 // video memory with DDERR_INVALIDPARAMS, it is asked for once more in system
 // memory. Other failures are fatal naming `operation`.
