@@ -11,52 +11,20 @@ glyph_zoom_fn glyph_zoom_hook = spriteput_zoom;
 
 namespace {
 
-// The opaque extent of every row of a glyph, from its block or its locked
-// surface.
-void measure(spritemask& m, std::vector<common::row_extent>& out) {
-  if (m.storage == storage_rle) {
-    for (int y = 0; y < m.height; ++y) out.push_back(common::rle_row_extent(common::rle_row(m.block(), y), m.width, m.bpp));
-    return;
-  }
-  ddraw::DDSURFACEDESC desc;
-  if (!spritemask::lock(m, &desc)) {
-    out.insert(out.end(), m.height, common::row_extent{m.width, 0});
-    return;
-  }
-  for (int y = 0; y < m.height; ++y)
-    out.push_back(common::raw_row_extent(static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch, m.width, m.bpp));
-  spritemask::unlock(m, &desc);
-}
-
 void draw_glyph(void*, int glyph, int x, int y, int32_t scale) {
-  spritemask& m = font_state.glyphs[glyph];
-  if (scale == common::scale_one)
-    glyph_draw_hook(m, x, y);
-  else
-    glyph_zoom_hook(m, x, y, scale);
+  winshared::draw_font_glyph(font_state, glyph, x, y, scale, glyph_draw_hook, glyph_zoom_hook);
 }
 
 }  // namespace
 
 int setfont(spriteset& set) {
-  font_state.glyphs = nullptr;
-  const bool set_up = common::font_set(
-      font_state, set.count(),
-      [&](int i) {
-        const spritemask& m = set.masks[size_t(i)];
-        return common::glyph_info{m.width, m.height, m.hot_x, m.hot_y, nullptr};
-      },
-      [&](int i, std::vector<common::row_extent>& out) { measure(set.masks[size_t(i)], out); });
-  if (set_up) font_state.glyphs = set.masks.data();
-  return set_up ? 1 : 0;
+  const auto is_rle = [](const spritemask& m) { return m.storage == storage_rle; };
+  return winshared::set_glyph_font(font_state, &set, is_rle) ? 1 : 0;
 }
 
-void text_align(int mode) { font_state.cursor.align = static_cast<uint8_t>(mode); }
+void text_align(int mode) { winshared::set_text_align(font_state, mode); }
 
-void text_pos(int x, int y) {
-  font_state.cursor.x = x;
-  font_state.cursor.y = y;
-}
+void text_pos(int x, int y) { winshared::set_text_pos(font_state, x, y); }
 
 int text_draw(const char* text, int32_t scale, int draw) {
   return common::font_print(font_state, text, scale, draw ? draw_glyph : nullptr, nullptr);

@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "common/text_front.h"
+#include "winshared/glyph_font.h"
 #include "common/text_layout.h"
 #include "winlib/spriteset.h"
 
 namespace winlib {
 
 // The shared front end's state (common/text_front.h) and the font's glyphs.
-struct font_state_t : common::font_front {
-  spritemask* glyphs = nullptr;  // the font set's masks (not owned)
-};
+using font_state_t = winshared::glyph_font<spritemask>;
 extern font_state_t font_state;
 
 using glyph_draw_fn = void (*)(spritemask& mask, int x, int y);

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "common/text_front.h"
+#include "winshared/glyph_font.h"
 #include "winlib_tc/spriteset.h"
 
 namespace winlib_tc {
 
-struct font_state_t : common::font_front {
-  spritemask* glyphs = nullptr;   // the font set's masks (not owned)
-};
+// The shared front end's state (common/text_front.h) and the font's glyphs.
+using font_state_t = winshared::glyph_font<spritemask>;
 extern font_state_t font_state;
 
 using glyph_draw_fn = void (*)(spritemask& mask, int x, int y);
