@@ -5,6 +5,8 @@
 #include "tests/e2e/kit/program_run.h"
 #include "tests/platform/host_sdl/screen/x_screen.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
@@ -46,6 +48,16 @@ inline placed shown(const e2e::image& img, e2e::image& screen) {
     if (!screen.empty()) at = find_on(screen, img);
   }
   return at;
+}
+
+// Whether a window's picture reached the display as the program drew it.
+inline ::testing::AssertionResult as_drawn(const e2e::image& img) {
+  e2e::image screen;
+  const placed at = shown(img, screen);
+  if (at.x < 0) return ::testing::AssertionFailure() << "the window is not on the display";
+  if (at.matching <= 0.95)
+    return ::testing::AssertionFailure() << "only " << at.matching << " of it as the program drew it";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace on_screen

@@ -82,10 +82,7 @@ TEST(PwlisterOnX, ThePasswordsEarnedShowBesideTheListsScrollBar) {
   EXPECT_EQ(window.at(260, 200), 0xE0E0E0u) << "the track";
   EXPECT_EQ(window.at(230, 200), 0xFFFFFFu) << "the lines' paper beside it";
 
-  e2e::image on_screen;
-  const on_screen::placed at = on_screen::shown(window, on_screen);
-  ASSERT_GE(at.x, 0) << "the viewer's window is on the display";
-  EXPECT_GT(at.matching, 0.95) << "as the program drew it";
+  EXPECT_TRUE(on_screen::as_drawn(window));
 
   e2e::run_result done = e2e::finish(program);
   EXPECT_EQ(done.exit_code, 0) << done.summary();

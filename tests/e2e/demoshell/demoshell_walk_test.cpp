@@ -1,0 +1,153 @@
+// The demo launcher walked through as a person uses it: which keys start
+// the game, what a click does, the notice kept over a pause, where the
+// window's place is kept, and a second copy beside the first.
+#include "tests/e2e/demoshell/demoshell_fixture.h"
+#include "platform/win32/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace demoshell_test;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> bytes_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string paused = title + " [paused]";
+
+TEST_F(Demoshell, EveryKeyButEscStartsTheGame) {
+  const struct {
+    const char* key;
+    bool starts;
+  } cases[] = {{"ESCAPE", false}, {"SPACE", true}, {"RETURN", true}, {"A", true}, {"F1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    fs::remove(folder() / "started.txt");
+    const e2e::run_result r = run(shown + "key " + c.key + "\n");
+    ASSERT_EQ(r.exit_code, 0) << r.summary();
+    EXPECT_TRUE(r.boxes.empty()) << r.summary();
+    if (!c.starts) {
+      EXPECT_FALSE(fs::exists(folder() / "started.txt"));
+      continue;
+    }
+    const std::vector<std::string> record = started();
+    ASSERT_EQ(record.size(), 3u);
+    EXPECT_EQ(record[1], "0");
+    EXPECT_EQ(fs::path(record[2]), fs::canonical(folder())) << "in the launcher's folder";
+  }
+}
+
+TEST_F(Demoshell, AClickIsNoKey) {
+  const e2e::run_result r = run(shown + "click \"" + title + "\" 256 160\nwait 200ms\nshot \"" + title +
+                                "\" after\nkey ESCAPE\n");
+  ASSERT_EQ(r.exit_code, 0) << r.summary();
+  EXPECT_FALSE(r.shot("after").empty()) << "the notice waits on";
+  EXPECT_FALSE(fs::exists(folder() / "started.txt"));
+}
+
+TEST_F(Demoshell, TheNoticeStaysOverAPause) {
+  for (const char* depth : {"8", "16", "32"}) {
+    SCOPED_TRACE(depth);
+    const e2e::run_result r =
+        run(shown + "deactivate \"" + title + "\"\nwait 100ms\nshot \"" + paused + "\" paused\nactivate \"" + paused +
+                "\"\nwait 100ms\nshot \"" + title + "\" back\nkey ESCAPE\n",
+            {{"KORVA_DESKTOP_DEPTH", depth}});
+    ASSERT_EQ(r.exit_code, 0) << r.summary();
+    const e2e::image notice = r.shot("notice");
+    ASSERT_FALSE(notice.empty());
+    EXPECT_EQ(r.shot("paused").rgb, notice.rgb);
+    EXPECT_EQ(r.shot("back").rgb, notice.rgb);
+  }
+}
+
+TEST_F(Demoshell, TheWindowsPlaceIsKeptBesideTheProgram) {
+  temp_folder elsewhere;
+  const e2e::run_result first = run(shown + "key ESCAPE\n", {}, elsewhere.path());
+  ASSERT_EQ(first.exit_code, 0) << first.summary();
+  const fs::path file = folder() / "demoshell0.ini";
+  const std::vector<uint8_t> kept = bytes_of(file);
+  ASSERT_EQ(kept.size(), 12u);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+  // Centred at 100% and normal speed, and the same place the next time.
+  EXPECT_EQ(kept[8], 1);
+  EXPECT_EQ(kept[9], 3);
+  const e2e::run_result second = run(shown + "key SPACE\n");
+  ASSERT_EQ(second.exit_code, 0) << second.summary();
+  EXPECT_EQ(bytes_of(file), kept);
+}
+
+// A copy already running holds its file unshared: the next copy takes the
+// next number and leaves the first copy's file alone.
+TEST_F(Demoshell, ASecondCopyKeepsItsPlaceInTheNextFile) {
+  const fs::path held = folder() / "demoshell0.ini";
+  const win32::HANDLE first = win32::CreateFile(held.c_str(), win32::GENERIC_READ | win32::GENERIC_WRITE, 0, nullptr,
+                                                win32::OPEN_ALWAYS, 0, nullptr);
+  ASSERT_NE(first, win32::INVALID_HANDLE_VALUE);
+  const e2e::run_result r = run(shown + "key ESCAPE\n");
+  win32::CloseHandle(first);
+  ASSERT_EQ(r.exit_code, 0) << r.summary();
+  EXPECT_TRUE(bytes_of(held).empty());
+  EXPECT_EQ(bytes_of(folder() / "demoshell1.ini").size(), 12u);
+}
+
+TEST_F(Demoshell, ClosingTheNoticeStartsNothing) {
+  const e2e::run_result r = run(shown + "close \"" + title + "\"\ntimeout 5s\n");
+  EXPECT_EQ(r.exit_code, 0) << r.summary();
+  EXPECT_TRUE(r.boxes.empty()) << r.summary();
+  EXPECT_FALSE(fs::exists(folder() / "started.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> position_record(int32_t left, int32_t top, uint8_t magnify, uint8_t speed) {
+  std::vector<uint8_t> b(12, 0);
+  for (int i = 0; i < 4; ++i) b[i] = uint8_t(uint32_t(left) >> (8 * i)), b[4 + i] = uint8_t(uint32_t(top) >> (8 * i));
+  b[8] = magnify, b[9] = speed;
+  return b;
+}
+
+// The window opens at the size and place its file keeps, and the notice
+// fills it scaled.
+TEST_F(Demoshell, TheKeptMagnifyScalesTheNotice) {
+  const e2e::run_result plain = run(shown + "key ESCAPE\n");
+  ASSERT_EQ(plain.exit_code, 0) << plain.summary();
+  const e2e::image want = plain.shot("notice");
+  const struct {
+    uint8_t magnify;
+    int width, height;
+  } cases[] = {{0, 256, 160}, {1, 512, 320}, {2, 1024, 640}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.magnify));
+    {
+      std::ofstream out(folder() / "demoshell0.ini", std::ios::binary);
+      const std::vector<uint8_t> rec = position_record(40, 30, c.magnify, 3);
+      out.write(reinterpret_cast<const char*>(rec.data()), std::streamsize(rec.size()));
+    }
+    const e2e::run_result r = run(shown + "key ESCAPE\n");
+    ASSERT_EQ(r.exit_code, 0) << r.summary();
+    const e2e::image got = r.shot("notice");
+    ASSERT_EQ(got.width, c.width);
+    ASSERT_EQ(got.height, c.height);
+    for (int y = 0; y < c.height; y += 7)
+      for (int x = 0; x < c.width; x += 5) {
+        const int sx = x * 512 / c.width, sy = y * 320 / c.height;
+        if (c.magnify == 0) continue;   // halving picks one of four
+        ASSERT_EQ(got.at(x, y), want.at(sx, sy)) << x << "," << y;
+      }
+    EXPECT_EQ(bytes_of(folder() / "demoshell0.ini")[8], c.magnify);
+  }
+}
+
+}  // namespace
