@@ -31,25 +31,14 @@ uint8_t (&pool_palette)[768] = the_pool.colors;
 
 void set_palrange(int first, int count) { palette_range = {first, count}; }
 
-void push_palrange(int first, int count) {
-  saved_ranges.push_back(palette_range);
-  palette_range = {first, count};
-}
+void push_palrange(int first, int count) { common::push_range(saved_ranges, palette_range, first, count); }
 
-void pop_palrange() {
-  if (saved_ranges.empty()) return;
-  palette_range = saved_ranges.back();
-  saved_ranges.pop_back();
-}
+void pop_palrange() { common::pop_range(saved_ranges, palette_range); }
 
 void setpal(const uint8_t* palette) {
   if (palette == nullptr) return;
-  // The requested range is intersected with the usable entries: moving it up
-  // to the first usable entry would give entries colours meant for others.
-  const int first = palette_detail::usable_first();
-  const int end = first + palette_detail::usable_count();
-  const int start = std::max(palette_range.first, first);
-  const int stop = std::min(common::palette_end(palette_range.first, palette_range.count), end);
+  const auto [start, stop] =
+      common::usable_span(palette_range, palette_detail::usable_first(), palette_detail::usable_count());
   if (stop <= start) return;
   std::memcpy(kept_palette + 3 * start, palette + 3 * start, size_t(3 * (stop - start)));
   int32_t error = 0;
@@ -59,8 +48,7 @@ void setpal(const uint8_t* palette) {
 }
 
 void getpal(uint8_t* buffer) {
-  const int start = std::max(palette_range.first, 0);
-  const int stop = common::palette_end(palette_range.first, palette_range.count);
+  const auto [start, stop] = common::palette_span(palette_range);
   if (buffer == nullptr || stop <= start) return;
   int32_t error = 0;
   if (palette_detail::get_entries(start, stop - start, buffer + 3 * start, error) && error != 0)

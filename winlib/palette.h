@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
+#include "common/palette_span.h"
+
 namespace winlib {
 
 // The entries palette operations touch.
-struct palette_range_t {
-  int32_t first;
-  int32_t count;
-};
+using common::palette_range_t;
 extern palette_range_t palette_range;
 
 // The colours last given to the screen palette, entry by entry (768 bytes).

@@ -32,23 +32,14 @@ uint8_t (&pool_palette)[768] = the_pool.colors;
 
 void set_palrange(int first, int count) { palette_range = {first, count}; }
 
-void push_palrange(int first, int count) {
-  saved_ranges.push_back(palette_range);
-  palette_range = {first, count};
-}
+void push_palrange(int first, int count) { common::push_range(saved_ranges, palette_range, first, count); }
 
-void pop_palrange() {
-  if (saved_ranges.empty()) return;
-  palette_range = saved_ranges.back();
-  saved_ranges.pop_back();
-}
+void pop_palrange() { common::pop_range(saved_ranges, palette_range); }
 
 void setpal(const uint8_t* palette) {
   ddraw::IDirectDrawPalette* pal = graph_state.palette;
   if (!palette || !pal) return;
-  const int first = usable_first(), end = first + usable_count();
-  const int start = std::max(palette_range.first, first);
-  const int stop = std::min(common::palette_end(palette_range.first, palette_range.count), end);
+  const auto [start, stop] = common::usable_span(palette_range, usable_first(), usable_count());
   if (stop <= start) return;
   std::memcpy(kept_palette + 3 * start, palette + 3 * start, size_t(3 * (stop - start)));
   win32::PALETTEENTRY entries[256];
@@ -63,8 +54,7 @@ void setpal(const uint8_t* palette) {
 
 void getpal(uint8_t* buffer) {
   ddraw::IDirectDrawPalette* pal = graph_state.palette;
-  const int start = std::max(palette_range.first, 0);
-  const int stop = common::palette_end(palette_range.first, palette_range.count);
+  const auto [start, stop] = common::palette_span(palette_range);
   if (!buffer || !pal || stop <= start) return;
   win32::PALETTEENTRY entries[256];
   const win32::HRESULT hr = pal->GetEntries(0, win32::DWORD(start), win32::DWORD(stop - start), entries);

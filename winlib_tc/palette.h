@@ -7,13 +7,12 @@
 #include <cstdint>
 
 #include "common/color_match.h"
+#include "common/palette_span.h"
 
 namespace winlib_tc {
 
-struct palette_range_t {
-  int32_t first;
-  int32_t count;
-};
+// The entries palette operations touch.
+using common::palette_range_t;
 extern palette_range_t palette_range;
 
 // The colours last given to the screen palette, entry by entry.
