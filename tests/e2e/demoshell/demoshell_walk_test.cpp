@@ -151,3 +151,42 @@ TEST_F(Demoshell, TheKeptMagnifyScalesTheNotice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever stands beside the launcher under the game's name, only a program
+// that can run counts as started; the rest gets the box.
+TEST_F(Demoshell, AGameThatCannotRunSaysSo) {
+  const struct {
+    const char* name;
+    void (*make)(const fs::path&);
+  } cases[] = {
+      {"not executable", [](const fs::path& p) { std::ofstream(p) << "#!/bin/sh\nexit 0\n"; }},
+      {"no program", [](const fs::path& p) {
+         std::ofstream(p) << "not a program\n";
+         fs::permissions(p, fs::perms::owner_all);
+       }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder() / "korva_w");
+    c.make(folder() / "korva_w");
+    const e2e::run_result r = run(shown + "key SPACE\n");
+    EXPECT_EQ(r.exit_code, 0) << r.summary();
+    ASSERT_EQ(r.boxes.size(), 1u) << r.summary();
+    EXPECT_EQ(r.boxes[0].text, "Cannot run executable korva_w.exe");
+    EXPECT_FALSE(fs::exists(folder() / "decoy-started.txt"));
+  }
+}
+
+// A key while the window is inactive belongs to another program.
+TEST_F(Demoshell, KeysWhileInactiveStartNothing) {
+  const e2e::run_result r = run(shown + "deactivate \"" + title + "\"\nwait 100ms\nkey SPACE\nwait 100ms\nactivate \"" +
+                                paused + "\"\nwait 100ms\nshot \"" + title + "\" back\nkey ESCAPE\n");
+  EXPECT_EQ(r.exit_code, 0) << r.summary();
+  EXPECT_FALSE(r.shot("back").empty()) << "the notice waits on";
+  EXPECT_FALSE(fs::exists(folder() / "started.txt"));
+}
+
+}  // namespace
