@@ -191,14 +191,6 @@ void present_all() {
   common::present_whole(drawing, graph_state.width, graph_state.height, [] { dodraws(); });
 }
 
-void magnify(unsigned id) {
-  const uint8_t index = uint8_t(id - cmd_magnify);
-  if (index == graph_state.magnify_index) return;
-  winshared::move_check(graph_state.magnify_menu, cmd_magnify, graph_state.magnify_index, id);
-  winshared::place_magnified(graph_state.window, graph_state.width, graph_state.height, graph_state.style, index);
-  PostMessage(graph_state.window, WM_PAINT, 0, 0);
-}
-
 void save_shot() {
   const std::string name = winshared::shot_name(app_title());
   if (name.empty()) return;
@@ -505,17 +497,10 @@ LRESULT graph_wndproc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_SYSCOMMAND: {
       if (!graph_open) break;
-      const unsigned id = LOWORD(wparam);
-      if (id >= cmd_speed && id <= cmd_speed + 5) {
-        winshared::move_check(graph_state.speed_menu, cmd_speed, graph_state.speed_index, id);
-      } else if (id >= cmd_magnify && id <= cmd_magnify + 2) {
-        magnify(id);
-        return 0;
-      } else if (id == cmd_redraw) {
-        present_all();
-      } else if (id == cmd_save_shot) {
-        save_shot();
-      }
+      const winshared::menu_window w{graph_state.window,        graph_state.magnify_menu, graph_state.speed_menu,
+                                     graph_state.magnify_index, graph_state.speed_index,  graph_state.width,
+                                     graph_state.height,        graph_state.style};
+      if (winshared::menu_command(w, LOWORD(wparam), present_all, save_shot)) return 0;
       break;
     }
     case WM_DESTROY:

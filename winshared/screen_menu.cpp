@@ -42,6 +42,24 @@ void move_check(HMENU menu, unsigned base, uint8_t& index, unsigned id) {
   if (menu) CheckMenuItem(menu, id, MF_CHECKED);
 }
 
+bool menu_command(const menu_window& w, unsigned id, void (*redraw)(), void (*save_shot)()) {
+  if (id >= cmd_speed && id <= cmd_speed + 5) {
+    move_check(w.speed_menu, cmd_speed, w.speed_index, id);
+  } else if (id >= cmd_magnify && id <= cmd_magnify + 2) {
+    const uint8_t index = uint8_t(id - cmd_magnify);
+    if (index == w.magnify_index) return true;
+    move_check(w.magnify_menu, cmd_magnify, w.magnify_index, id);
+    place_magnified(w.window, w.width, w.height, w.style, index);
+    PostMessage(w.window, WM_PAINT, 0, 0);
+    return true;
+  } else if (id == cmd_redraw) {
+    redraw();
+  } else if (id == cmd_save_shot) {
+    save_shot();
+  }
+  return false;
+}
+
 RECT outer_rect(uint32_t width, uint32_t height, uint32_t style, int index) {
   RECT r{0, 0, magnify_length(int32_t(width), index), magnify_length(int32_t(height), index)};
   AdjustWindowRect(&r, style, FALSE);

@@ -34,6 +34,22 @@ void add_menu_items(win32::HWND window, screen_menus& menus, uint8_t magnify_ind
 // Moves the check mark of a popup to the command `id` and sets the index.
 void move_check(win32::HMENU menu, unsigned base, uint8_t& index, unsigned id);
 
+// The game window as its system menu's own commands see it.
+struct menu_window {
+  win32::HWND window;
+  win32::HMENU magnify_menu, speed_menu;
+  uint8_t& magnify_index;
+  uint8_t& speed_index;
+  uint32_t width, height, style;   // the unscaled client area and the window style
+};
+
+// A WM_SYSCOMMAND of the menu's own items: a speed item moves the check; a
+// magnify item other than the current one moves the check, resizes the
+// window and asks for a repaint; Redraw and Save shot call `redraw` and
+// `save_shot`. True when the window procedure answers 0 at once (a magnify
+// item), false when the message goes on to DefWindowProc.
+bool menu_command(const menu_window& w, unsigned id, void (*redraw)(), void (*save_shot)());
+
 // The outer rectangle of a client of width x height at magnify index `index`.
 win32::RECT outer_rect(uint32_t width, uint32_t height, uint32_t style, int index);
 // Resizes the window for magnify index `index`, kept on the screen with its
