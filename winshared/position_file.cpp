@@ -60,9 +60,12 @@ void write_position(const position_file& f, const position_name_fn& name, size_t
 }
 
 int32_t keep_on_screen(int32_t p, int32_t s, int32_t S) {
-  if (p < 0) p = s < S ? 0 : std::max(p, S - s);
-  if (p + s > S) p = std::max(S - s, 0);
-  return p;
+  // Wide enough for any place a file can hold near the end of the range.
+  int64_t q = p;
+  const int64_t last = int64_t{S} - s;
+  if (q < 0) q = s < S ? 0 : std::max(q, last);
+  if (q + s > S) q = std::max<int64_t>(last, 0);
+  return int32_t(q);
 }
 
 bool replace_file(const std::string& name, const uint8_t* data, size_t size) {

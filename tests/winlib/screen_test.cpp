@@ -268,7 +268,10 @@ TEST_F(Screen, KeepOnScreen) {
   struct edge_case {
     int32_t p, s, S, expected;
   } cases[] = {{-10, 100, 1000, 0}, {-10, 2000, 1000, 0}, {-2000, 2000, 1000, -1000},
-               {950, 100, 1000, 900}, {10, 2000, 1000, 0}, {5, 100, 1000, 5}};
+               {950, 100, 1000, 900}, {10, 2000, 1000, 0}, {5, 100, 1000, 5},
+               // The far ends of what a position file can hold.
+               {INT32_MAX, 100, 1000, 900}, {INT32_MAX - 50, 100, 1000, 900}, {INT32_MIN, 100, 1000, 0},
+               {INT32_MIN, 2000, 1000, -1000}};
   for (const auto& c : cases) EXPECT_EQ(keep_on_screen(c.p, c.s, c.S), c.expected) << c.p << " " << c.s;
 }
 

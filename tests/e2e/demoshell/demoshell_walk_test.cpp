@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +25,13 @@ std::vector<uint8_t> bytes_of(const fs::path& path) {
 }
 
 const std::string paused = title + " [paused]";
+
+std::vector<uint8_t> position_record(int32_t left, int32_t top, uint8_t magnify, uint8_t speed) {
+  std::vector<uint8_t> b(12, 0);
+  for (int i = 0; i < 4; ++i) b[i] = uint8_t(uint32_t(left) >> (8 * i)), b[4 + i] = uint8_t(uint32_t(top) >> (8 * i));
+  b[8] = magnify, b[9] = speed;
+  return b;
+}
 
 TEST_F(Demoshell, EveryKeyButEscStartsTheGame) {
   const struct {
@@ -111,13 +119,6 @@ TEST_F(Demoshell, ClosingTheNoticeStartsNothing) {
 
 namespace {
 
-std::vector<uint8_t> position_record(int32_t left, int32_t top, uint8_t magnify, uint8_t speed) {
-  std::vector<uint8_t> b(12, 0);
-  for (int i = 0; i < 4; ++i) b[i] = uint8_t(uint32_t(left) >> (8 * i)), b[4 + i] = uint8_t(uint32_t(top) >> (8 * i));
-  b[8] = magnify, b[9] = speed;
-  return b;
-}
-
 // The window opens at the size and place its file keeps, and the notice
 // fills it scaled.
 TEST_F(Demoshell, TheKeptMagnifyScalesTheNotice) {
@@ -187,6 +188,40 @@ TEST_F(Demoshell, KeysWhileInactiveStartNothing) {
   EXPECT_EQ(r.exit_code, 0) << r.summary();
   EXPECT_FALSE(r.shot("back").empty()) << "the notice waits on";
   EXPECT_FALSE(fs::exists(folder() / "started.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+int32_t i32_at(const std::vector<uint8_t>& b, size_t at) {
+  return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+// A kept place beyond the desktop's right and bottom edges, however far,
+// brings the window back to the same place inside them.
+TEST_F(Demoshell, AFarPlaceIsBroughtBackOnTheDesktop) {
+  const auto kept_after = [&](int32_t left, int32_t top) {
+    {
+      std::ofstream out(folder() / "demoshell0.ini", std::ios::binary);
+      const std::vector<uint8_t> rec = position_record(left, top, 1, 3);
+      out.write(reinterpret_cast<const char*>(rec.data()), std::streamsize(rec.size()));
+    }
+    const e2e::run_result r = run(shown + "key ESCAPE\n");
+    EXPECT_EQ(r.exit_code, 0) << r.summary();
+    const std::vector<uint8_t> b = bytes_of(folder() / "demoshell0.ini");
+    return b.size() == 12 ? std::pair{i32_at(b, 0), i32_at(b, 4)} : std::pair{-1, -1};
+  };
+  const std::pair<int32_t, int32_t> inside = kept_after(5000, 5000);
+  ASSERT_GT(inside.first, 0);
+  ASSERT_GT(inside.second, 0);
+  const struct {
+    int32_t left, top;
+  } cases[] = {{INT32_MAX, INT32_MAX}, {INT32_MAX - 100, 5000}, {5000, INT32_MAX - 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    EXPECT_EQ(kept_after(c.left, c.top), inside);
+  }
 }
 
 }  // namespace
