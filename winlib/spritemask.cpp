@@ -45,32 +45,16 @@ int make_surface(spritemask& m, const uint8_t* pixels, int pitch) {
   if (m.kept == nullptr) return 0;
   for (int y = 0; y < m.height; ++y)
     std::memcpy(m.kept + y * row, pixels + static_cast<size_t>(y) * pitch * m.bpp, row);
-  ddraw::DDSURFACEDESC desc;
-  desc.dwFlags = ddraw::DDSD_CAPS | ddraw::DDSD_WIDTH | ddraw::DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = ddraw::DDSCAPS_OFFSCREENPLAIN;
-  desc.dwWidth = m.width;
-  desc.dwHeight = m.height;
-  if (m.bpp == 1) {  // deeper masks were converted to the screen's own format
-    desc.ddpfPixelFormat = pixel_format_of(1);
-    desc.dwFlags |= ddraw::DDSD_PIXELFORMAT;
-  }
-  ddraw::IDirectDrawSurface* first = nullptr;
-  win32::HRESULT hr = graph_state.ddraw->CreateSurface(&desc, &first, nullptr);
-  // A size no surface can have comes from the file, not from the display: the
-  // mask is refused and the set with it.
-  if (hr == ddraw::DDERR_INVALIDPARAMS || hr == ddraw::DDERR_OUTOFMEMORY || hr == ddraw::DDERR_OUTOFVIDEOMEMORY)
-    return 0;
-  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
-  void* third = nullptr;
-  hr = first->QueryInterface(ddraw::IID_IDirectDrawSurface3, &third);
-  first->Release();
-  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
-  m.data = third;
+  // Deeper masks were converted to the screen's own format.
+  const ddraw::DDPIXELFORMAT format = pixel_format_of(1);
+  ddraw::IDirectDrawSurface3* surface =
+      winshared::create_mask_surface(graph_state.ddraw, m.width, m.height, false, m.bpp == 1 ? &format : nullptr,
+                                     ddraw_fatal);
+  if (!surface) return 0;   // the mask is refused and the set with it
+  m.data = surface;
   m.storage = storage_surface;
   fill_surface(m);
-  ddraw::DDCOLORKEY key;
-  hr = m.surface()->SetColorKey(ddraw::DDCKEY_SRCBLT, &key);
-  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
+  winshared::set_mask_key(m.surface(), ddraw_fatal);
   return 1;
 }
 

@@ -38,31 +38,15 @@ int make_surface(spritemask& m, const uint8_t* pixels, size_t pitch_bytes) {
   m.kept.reset(new (std::nothrow) uint8_t[row_bytes(m) * m.height]);
   if (!m.kept) return 0;
   for (int y = 0; y < m.height; ++y) std::memcpy(m.kept.get() + y * row_bytes(m), pixels + y * pitch_bytes, row_bytes(m));
-  ddraw::DDSURFACEDESC desc;
-  desc.dwFlags = ddraw::DDSD_CAPS | ddraw::DDSD_WIDTH | ddraw::DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = ddraw::DDSCAPS_OFFSCREENPLAIN | (win32::IsDebuggerPresent() ? ddraw::DDSCAPS_SYSTEMMEMORY : 0);
-  desc.dwWidth = m.width;
-  desc.dwHeight = m.height;
-  if (m.bpp != screen_format.bpp) {
-    desc.ddpfPixelFormat = pixel_format_of(m.bpp);
-    desc.dwFlags |= ddraw::DDSD_PIXELFORMAT;
-  }
-  ddraw::IDirectDrawSurface* first = nullptr;
-  win32::HRESULT hr = graph_state.ddraw->CreateSurface(&desc, &first, nullptr);
-  // A size no surface can have comes from the file, not from the display.
-  if (hr == ddraw::DDERR_INVALIDPARAMS || hr == ddraw::DDERR_OUTOFMEMORY || hr == ddraw::DDERR_OUTOFVIDEOMEMORY)
-    return 0;
-  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
-  void* third = nullptr;
-  hr = first->QueryInterface(ddraw::IID_IDirectDrawSurface3, &third);
-  first->Release();
-  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
-  m.data = third;
+  const ddraw::DDPIXELFORMAT format = pixel_format_of(m.bpp);
+  ddraw::IDirectDrawSurface3* surface =
+      winshared::create_mask_surface(graph_state.ddraw, m.width, m.height, win32::IsDebuggerPresent(),
+                                     m.bpp != screen_format.bpp ? &format : nullptr, ddraw_fatal);
+  if (!surface) return 0;
+  m.data = surface;
   m.mode = mode_surface;
   spritemask::refill(m);
-  ddraw::DDCOLORKEY key;
-  hr = m.surface()->SetColorKey(ddraw::DDCKEY_SRCBLT, &key);
-  if (hr != ddraw::DD_OK) ddraw_fatal("spritemask::create", hr);
+  winshared::set_mask_key(m.surface(), ddraw_fatal);
   return 1;
 }
 

@@ -88,6 +88,30 @@ IDirectDrawSurface3* third_interface(IDirectDrawSurface* first, const char* oper
   return s;
 }
 
+IDirectDrawSurface3* create_mask_surface(IDirectDraw* dd, uint32_t width, uint32_t height, bool system_memory,
+                                         const DDPIXELFORMAT* format, void (*fatal)(const char*, HRESULT)) {
+  DDSURFACEDESC desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (system_memory ? DDSCAPS_SYSTEMMEMORY : 0);
+  desc.dwWidth = width;
+  desc.dwHeight = height;
+  if (format) {
+    desc.ddpfPixelFormat = *format;
+    desc.dwFlags |= DDSD_PIXELFORMAT;
+  }
+  IDirectDrawSurface* first = nullptr;
+  const HRESULT hr = dd->CreateSurface(&desc, &first, nullptr);
+  if (hr == DDERR_INVALIDPARAMS || hr == DDERR_OUTOFMEMORY || hr == DDERR_OUTOFVIDEOMEMORY) return nullptr;
+  if (hr != DD_OK) fatal("spritemask::create", hr);
+  return third_interface(first, "spritemask::create", fatal);
+}
+
+void set_mask_key(IDirectDrawSurface3* surface, void (*fatal)(const char*, HRESULT)) {
+  DDCOLORKEY key;
+  const HRESULT hr = surface->SetColorKey(DDCKEY_SRCBLT, &key);
+  if (hr != DD_OK) fatal("spritemask::create", hr);
+}
+
 void save_state(common::drawing_state& d, const screen_surfaces& s) {
   if (!common::save_state(d, {s.target, s.bgnd})) fatal_error("savegpxstate - no free draws");
 }

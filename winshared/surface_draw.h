@@ -55,6 +55,16 @@ ddraw::IDirectDrawSurface* create_offscreen(ddraw::IDirectDraw* dd, uint32_t wid
 ddraw::IDirectDrawSurface3* third_interface(ddraw::IDirectDrawSurface* first, const char* operation,
                                             void (*fatal)(const char*, win32::HRESULT));
 
+// The off-screen plain surface of a sprite mask (the screen's format, or
+// `format`); null when it is refused as invalid or out of memory: a size no
+// surface can have comes from the file, not from the display. Other
+// failures are fatal naming "spritemask::create".
+ddraw::IDirectDrawSurface3* create_mask_surface(ddraw::IDirectDraw* dd, uint32_t width, uint32_t height,
+                                                bool system_memory, const ddraw::DDPIXELFORMAT* format,
+                                                void (*fatal)(const char*, win32::HRESULT));
+// Makes colour 0 a mask surface's source colour key (fatal likewise).
+void set_mask_key(ddraw::IDirectDrawSurface3* surface, void (*fatal)(const char*, win32::HRESULT));
+
 // The saved drawing states with the draw target and background each brings
 // back: a save with none free ends the program ("savegpxstate - no free
 // draws"); a restore, or the reset to the first state, takes the surfaces back.
