@@ -33,6 +33,12 @@ std::vector<uint8_t> position_record(int32_t left, int32_t top, uint8_t magnify,
   return b;
 }
 
+// The place file of the first copy.
+void keep_place(const fs::path& folder, const std::vector<uint8_t>& record) {
+  std::ofstream(folder / "demoshell0.ini", std::ios::binary)
+      .write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
+}
+
 TEST_F(Demoshell, EveryKeyButEscStartsTheGame) {
   const struct {
     const char* key;
@@ -119,35 +125,34 @@ TEST_F(Demoshell, ClosingTheNoticeStartsNothing) {
 
 namespace {
 
-// The window opens at the size and place its file keeps, and the notice
-// fills it scaled.
+// The window opens at the size its file keeps, and the notice fills it
+// scaled, at every desktop depth.
 TEST_F(Demoshell, TheKeptMagnifyScalesTheNotice) {
-  const e2e::run_result plain = run(shown + "key ESCAPE\n");
-  ASSERT_EQ(plain.exit_code, 0) << plain.summary();
-  const e2e::image want = plain.shot("notice");
-  const struct {
-    uint8_t magnify;
-    int width, height;
-  } cases[] = {{0, 256, 160}, {1, 512, 320}, {2, 1024, 640}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(int(c.magnify));
-    {
-      std::ofstream out(folder() / "demoshell0.ini", std::ios::binary);
-      const std::vector<uint8_t> rec = position_record(40, 30, c.magnify, 3);
-      out.write(reinterpret_cast<const char*>(rec.data()), std::streamsize(rec.size()));
+  for (const char* depth : {"8", "15", "24", "32"}) {
+    fs::remove(folder() / "demoshell0.ini");
+    const e2e::run_result plain = run(shown + "key ESCAPE\n", {{"KORVA_DESKTOP_DEPTH", depth}});
+    ASSERT_EQ(plain.exit_code, 0) << plain.summary();
+    const e2e::image want = plain.shot("notice");
+    const struct {
+      uint8_t magnify;
+      int width, height;
+    } cases[] = {{0, 256, 160}, {1, 512, 320}, {2, 1024, 640}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(depth) + " bits, magnify " + std::to_string(c.magnify));
+      keep_place(folder(), position_record(40, 30, c.magnify, 3));
+      const e2e::run_result r = run(shown + "key ESCAPE\n", {{"KORVA_DESKTOP_DEPTH", depth}});
+      ASSERT_EQ(r.exit_code, 0) << r.summary();
+      const e2e::image got = r.shot("notice");
+      ASSERT_EQ(got.width, c.width);
+      ASSERT_EQ(got.height, c.height);
+      EXPECT_EQ(bytes_of(folder() / "demoshell0.ini")[8], c.magnify);
+      // Halving keeps one pixel of each 2 x 2 block: compare the doubled and
+      // plain sizes pixel by pixel.
+      if (c.magnify == 0) continue;
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+          ASSERT_EQ(got.at(x, y), want.at(x * 512 / c.width, y * 320 / c.height)) << x << "," << y;
     }
-    const e2e::run_result r = run(shown + "key ESCAPE\n");
-    ASSERT_EQ(r.exit_code, 0) << r.summary();
-    const e2e::image got = r.shot("notice");
-    ASSERT_EQ(got.width, c.width);
-    ASSERT_EQ(got.height, c.height);
-    for (int y = 0; y < c.height; y += 7)
-      for (int x = 0; x < c.width; x += 5) {
-        const int sx = x * 512 / c.width, sy = y * 320 / c.height;
-        if (c.magnify == 0) continue;   // halving picks one of four
-        ASSERT_EQ(got.at(x, y), want.at(sx, sy)) << x << "," << y;
-      }
-    EXPECT_EQ(bytes_of(folder() / "demoshell0.ini")[8], c.magnify);
   }
 }
 
@@ -202,11 +207,7 @@ int32_t i32_at(const std::vector<uint8_t>& b, size_t at) {
 // brings the window back to the same place inside them.
 TEST_F(Demoshell, AFarPlaceIsBroughtBackOnTheDesktop) {
   const auto kept_after = [&](int32_t left, int32_t top) {
-    {
-      std::ofstream out(folder() / "demoshell0.ini", std::ios::binary);
-      const std::vector<uint8_t> rec = position_record(left, top, 1, 3);
-      out.write(reinterpret_cast<const char*>(rec.data()), std::streamsize(rec.size()));
-    }
+    keep_place(folder(), position_record(left, top, 1, 3));
     const e2e::run_result r = run(shown + "key ESCAPE\n");
     EXPECT_EQ(r.exit_code, 0) << r.summary();
     const std::vector<uint8_t> b = bytes_of(folder() / "demoshell0.ini");
