@@ -22,6 +22,7 @@
 #include "winlib/palette.h"
 #include "winlib/rgb_conversion.h"
 #include "winlib/saveshot.h"
+#include "winshared/screen_objects.h"
 
 using namespace ddraw;
 using namespace win32;
@@ -47,10 +48,10 @@ IDirectDrawSurface3* third_interface(IDirectDrawSurface* first, const char* oper
   return winshared::third_interface(first, operation, ddraw_fatal);
 }
 
-template <class T>
-void release(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
+winshared::screen_objects screen_objects() {
+  return {graph_state.ddraw,   graph_state.primary, graph_state.draw_target, graph_state.bgnd,
+          graph_state.clipper, graph_state.palette, graph_state.window,      graph_state.fullscreen != 0,
+          ddraw_fatal};
 }
 
 // ---------------------------------------------------------------- position file
@@ -135,9 +136,7 @@ void open_directdraw(int flags, int bpp) {
     graph_state.bgnd = third_interface(
         create_offscreen(graph_state.width, graph_state.height, true, "initgraph"), "initgraph");
   if (!full) {
-    check(dd->CreateClipper(0, &graph_state.clipper, nullptr));
-    check(graph_state.primary->SetClipper(graph_state.clipper));
-    check(graph_state.clipper->SetHWnd(0, graph_state.window));
+    winshared::clip_to_window(screen_objects(), "initgraph");
   }
 
   // The screen palette starts as the system palette; only the usable
@@ -146,36 +145,11 @@ void open_directdraw(int flags, int bpp) {
   HDC dc = GetDC(nullptr);
   GetSystemPaletteEntries(dc, 0, 256, entries);
   ReleaseDC(nullptr, dc);
-  for (int i = 0; i < 256; ++i) {
-    const bool usable =
-        i >= graph_state.first_usable && i < graph_state.first_usable + graph_state.usable_count;
-    entries[i].peFlags = usable ? PC_RESERVED : 0x40;
-  }
-  check(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_INITIALIZE, entries,
-                          &graph_state.palette, nullptr));
-  if (screen_format.bpp == 1) {
-    check(graph_state.primary->SetPalette(graph_state.palette));
-    check(graph_state.draw_target->SetPalette(graph_state.palette));
-  }
+  winshared::create_screen_palette(screen_objects(), entries, graph_state.first_usable, graph_state.usable_count,
+                                   screen_format.bpp == 1, "initgraph");
 }
 
-void close_directdraw() {
-  if (!graph_state.ddraw) return;
-  if (graph_state.fullscreen) graph_state.ddraw->RestoreDisplayMode();
-  release(graph_state.palette);
-  release(graph_state.clipper);
-  release(graph_state.bgnd);
-  // The back buffer of a flip chain goes with the primary.
-  if (graph_state.primary) {
-    DDSCAPS caps{};
-    graph_state.draw_target->GetCaps(&caps);
-    if (!(caps.dwCaps & DDSCAPS_BACKBUFFER)) release(graph_state.draw_target);
-  }
-  graph_state.draw_target = nullptr;
-  release(graph_state.primary);
-  if (graph_state.fullscreen) graph_state.ddraw->SetCooperativeLevel(graph_state.window, DDSCL_NORMAL);
-  release(graph_state.ddraw);
-}
+void close_directdraw() { winshared::release_screen(screen_objects()); }
 
 // ---------------------------------------------------------------- frame output
 

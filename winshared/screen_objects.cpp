@@ -1,0 +1,61 @@
+#include "winshared/screen_objects.h"
+
+namespace winshared {
+
+using namespace ddraw;
+using win32::PALETTEENTRY;
+using win32::PC_RESERVED;
+
+namespace {
+
+template <class T>
+void release(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}
+
+}  // namespace
+
+void create_screen_palette(const screen_objects& s, PALETTEENTRY* entries, int first_usable, int usable_count,
+                           bool palettized, const char* operation) {
+  for (int i = 0; i < 256; ++i) {
+    const bool usable = i >= first_usable && i < first_usable + usable_count;
+    entries[i].peFlags = usable ? PC_RESERVED : 0x40;
+  }
+  const auto check = [&](HRESULT hr) {
+    if (hr != DD_OK) s.fatal(operation, hr);
+  };
+  check(s.ddraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_INITIALIZE, entries, &s.palette, nullptr));
+  if (palettized) {
+    check(s.primary->SetPalette(s.palette));
+    check(s.draw_target->SetPalette(s.palette));
+  }
+}
+
+void clip_to_window(const screen_objects& s, const char* operation) {
+  const auto check = [&](HRESULT hr) {
+    if (hr != DD_OK) s.fatal(operation, hr);
+  };
+  check(s.ddraw->CreateClipper(0, &s.clipper, nullptr));
+  check(s.primary->SetClipper(s.clipper));
+  check(s.clipper->SetHWnd(0, s.window));
+}
+
+void release_screen(const screen_objects& s) {
+  if (!s.ddraw) return;
+  if (s.fullscreen) s.ddraw->RestoreDisplayMode();
+  release(s.palette);
+  release(s.clipper);
+  release(s.bgnd);
+  if (s.primary && s.draw_target) {
+    DDSCAPS caps{};
+    s.draw_target->GetCaps(&caps);
+    if (!(caps.dwCaps & DDSCAPS_BACKBUFFER)) release(s.draw_target);
+  }
+  s.draw_target = nullptr;
+  release(s.primary);
+  if (s.fullscreen) s.ddraw->SetCooperativeLevel(s.window, DDSCL_NORMAL);
+  release(s.ddraw);
+}
+
+}  // namespace winshared
