@@ -17,6 +17,7 @@
 #include "winlib_tc/input.h"
 #include "winlib_tc/palette.h"
 #include "winlib_tc/rgb_conversion.h"
+#include "winshared/game_window.h"
 #include "winshared/screen_menu.h"
 #include "winshared/screen_objects.h"
 
@@ -56,10 +57,6 @@ winshared::screen_objects screen_objects() {
 constexpr int other_failure_tries = 1;
 
 // ---------------------------------------------------------------- window
-
-RECT outer_rect(int index) {
-  return winshared::outer_rect(graph_state.width, graph_state.height, graph_state.style, index);
-}
 
 void add_menu_items() {
   winshared::screen_menus m;
@@ -264,39 +261,21 @@ int initgraph(int width, int height, int flags, int bpp, activation_fn activatio
     winshared::read_position(position_file, wnd_pos_size, rec, rec);
   }
 
-  WNDCLASS wc;
-  wc.lpfnWndProc = graph_wndproc;
-  wc.hInstance = get_instance();
-  wc.hIcon = LoadIcon(get_instance(), MAKEINTRESOURCE(1));
-  if (!wc.hIcon) wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-  wc.lpszClassName = class_name;
-  RegisterClass(&wc);
+  HICON icon = LoadIcon(get_instance(), MAKEINTRESOURCE(1));
+  if (!icon) icon = LoadIcon(nullptr, IDI_APPLICATION);
+  winshared::register_game_class(class_name, graph_wndproc, get_instance(), icon);
 
-  if (graph_state.fullscreen) {
-    graph_state.magnify_index = 1;
-    graph_state.speed_index = 3;
-    graph_state.first_usable = 1;
-    graph_state.usable_count = 254;
-  } else {
-    graph_state.magnify_index = rec.magnify;
-    graph_state.speed_index = rec.speed;
-    graph_state.first_usable = 10;
-    graph_state.usable_count = 236;
-  }
+  const winshared::screen_start start = winshared::start_of(graph_state.fullscreen, rec);
+  graph_state.magnify_index = start.magnify;
+  graph_state.speed_index = start.speed;
+  graph_state.first_usable = start.first_usable;
+  graph_state.usable_count = start.usable_count;
 
-  DWORD style = graph_state.fullscreen ? WS_POPUP : WS_POPUP | WS_CAPTION;
-  if (!(flags & graph_no_minimize)) style |= WS_MINIMIZEBOX;
-  if (!(flags & graph_no_sysmenu)) style |= WS_SYSMENU;
-  graph_state.style = style | WS_CLIPCHILDREN;
-  const RECT outer = outer_rect(graph_state.magnify_index);
-  const int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
-  int x = 0, y = 0;
-  if (!graph_state.fullscreen) {
-    x = winshared::keep_on_screen(rec.left, ow, GetSystemMetrics(SM_CXSCREEN));
-    y = winshared::keep_on_screen(rec.top, oh, GetSystemMetrics(SM_CYSCREEN));
-  }
+  graph_state.style = winshared::game_window_style(graph_state.fullscreen, !(flags & graph_no_minimize),
+                                                   !(flags & graph_no_sysmenu));
+  const RECT place = winshared::game_window_place(graph_state.width, graph_state.height, graph_state.style,
+                                                  graph_state.magnify_index, graph_state.fullscreen, rec);
+  const int x = place.left, y = place.top, ow = place.right - place.left, oh = place.bottom - place.top;
   const DWORD ex_style = graph_state.fullscreen && !IsDebuggerPresent() ? WS_EX_TOPMOST : 0;
   graph_state.window = CreateWindowEx(ex_style, class_name, app_title(), graph_state.style, x, y, ow, oh, nullptr,
                                       nullptr, get_instance(), nullptr);
