@@ -10,6 +10,7 @@
 #include "platform/directx/ddraw.h"
 #include "winlib/ddraw_error.h"
 #include "winlib/graph_state.h"
+#include "winshared/screen_objects.h"
 
 namespace winlib {
 
@@ -108,14 +109,7 @@ bool get_entries(int first, int count, uint8_t* rgb, int32_t& error) {
   error = 0;
   ddraw::IDirectDrawPalette* pal = graph_state.palette;
   if (pal == nullptr || count <= 0) return false;
-  win32::PALETTEENTRY entries[256];
-  error = pal->GetEntries(0, static_cast<win32::DWORD>(first), static_cast<win32::DWORD>(count), entries);
-  if (error != 0) return true;
-  for (int i = 0; i < count; ++i) {
-    rgb[3 * i] = entries[i].peRed;
-    rgb[3 * i + 1] = entries[i].peGreen;
-    rgb[3 * i + 2] = entries[i].peBlue;
-  }
+  error = winshared::read_palette_entries(pal, first, count, rgb);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "common/rle.h"
 #include "winlib_tc/ddraw_error.h"
 #include "winlib_tc/graph_state.h"
+#include "winshared/screen_objects.h"
 
 namespace winlib_tc {
 
@@ -56,14 +57,8 @@ void getpal(uint8_t* buffer) {
   ddraw::IDirectDrawPalette* pal = graph_state.palette;
   const auto [start, stop] = common::palette_span(palette_range);
   if (!buffer || !pal || stop <= start) return;
-  win32::PALETTEENTRY entries[256];
-  const win32::HRESULT hr = pal->GetEntries(0, win32::DWORD(start), win32::DWORD(stop - start), entries);
+  const win32::HRESULT hr = winshared::read_palette_entries(pal, start, stop - start, buffer + 3 * start);
   if (hr != ddraw::DD_OK) ddraw_fatal("getpal", hr);
-  for (int i = start; i < stop; ++i) {
-    buffer[3 * i] = entries[i - start].peRed;
-    buffer[3 * i + 1] = entries[i - start].peGreen;
-    buffer[3 * i + 2] = entries[i - start].peBlue;
-  }
 }
 
 void setpal_refresh() {

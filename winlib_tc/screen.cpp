@@ -322,14 +322,7 @@ void closegraph() {
   UnregisterClass(class_name, get_instance());
 }
 
-int directdraw_caps() {
-  int caps = graph_state.fullscreen ? 1 : 0;
-  DDCAPS driver;
-  if (graph_state.ddraw && graph_state.ddraw->GetCaps(&driver, nullptr) == DD_OK &&
-      (driver.ddsCaps.dwCaps & DDSCAPS_FLIP))
-    caps |= 2;
-  return caps;
-}
+int directdraw_caps() { return winshared::directdraw_caps(graph_state.ddraw, graph_state.fullscreen); }
 
 void set_title(const char* title) {
   set_app_title(title);

@@ -32,6 +32,25 @@ void create_screen_palette(const screen_objects& s, PALETTEENTRY* entries, int f
   }
 }
 
+HRESULT read_palette_entries(IDirectDrawPalette* palette, int first, int count, uint8_t* rgb) {
+  PALETTEENTRY entries[256];
+  const HRESULT hr = palette->GetEntries(0, DWORD(first), DWORD(count), entries);
+  if (hr != DD_OK) return hr;
+  for (int i = 0; i < count; ++i) {
+    rgb[3 * i] = entries[i].peRed;
+    rgb[3 * i + 1] = entries[i].peGreen;
+    rgb[3 * i + 2] = entries[i].peBlue;
+  }
+  return hr;
+}
+
+int directdraw_caps(IDirectDraw* dd, bool fullscreen) {
+  int caps = fullscreen ? 1 : 0;
+  DDCAPS driver;
+  if (dd && dd->GetCaps(&driver, nullptr) == DD_OK && (driver.ddsCaps.dwCaps & DDSCAPS_FLIP)) caps |= 2;
+  return caps;
+}
+
 void clip_to_window(const screen_objects& s, const char* operation) {
   const auto check = [&](HRESULT hr) {
     if (hr != DD_OK) s.fatal(operation, hr);

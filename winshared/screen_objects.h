@@ -3,6 +3,8 @@
 // clipper set on a window, and everything released when the screen closes.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/directx/ddraw.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/types.h"
@@ -27,6 +29,11 @@ struct screen_objects {
 // are fatal naming `operation`.
 void create_screen_palette(const screen_objects& s, win32::PALETTEENTRY* entries, int first_usable,
                            int usable_count, bool palettized, const char* operation);
+// Reads entries first .. first + count - 1 of the palette into count x 3
+// bytes; the DirectDraw answer (nothing read on a failure).
+win32::HRESULT read_palette_entries(ddraw::IDirectDrawPalette* palette, int first, int count, uint8_t* rgb);
+// Bit 0: full screen; bit 1: the driver can flip pages (dd may be null).
+int directdraw_caps(ddraw::IDirectDraw* dd, bool fullscreen);
 // A clipper on the window, set on the primary (fatal likewise).
 void clip_to_window(const screen_objects& s, const char* operation);
 // Releases every object (nothing when DirectDraw is not open): a full
