@@ -1,5 +1,6 @@
 // The per-thread message queue, fed by posts and by the host's events.
 #include "platform/win32/keystate.h"
+#include "platform/win32/transport.h"
 #include "platform/win32/window_table.h"
 
 #include <algorithm>
@@ -237,24 +238,42 @@ void deliver(const host::event& e) {
 }
 
 // Only a thread that owns windows takes the host's events, so that a helper
-// thread pumping its own queue cannot steal the game window's input.
+// thread pumping its own queue cannot steal the game window's input. The
+// messages of other processes arrive here too.
 void pump_host() {
   if (!thread_owns_windows()) return;
   host::event e;
   while (host::poll_event(e)) deliver(e);
+  transport_pump();
+}
+
+bool posted_waiting() {
+  queue_table& t = queues();
+  std::lock_guard g(t.lock);
+  thread_queue& q = t.queues[std::this_thread::get_id()];
+  return !q.posted.empty() || q.quit;
 }
 
 bool message_waiting() {
-  {
-    queue_table& t = queues();
-    std::lock_guard g(t.lock);
-    thread_queue& q = t.queues[std::this_thread::get_id()];
-    if (!q.posted.empty() || q.quit) return true;
-  }
-  return first_window_needing_paint(nullptr) != nullptr;
+  return posted_waiting() || first_window_needing_paint(nullptr) != nullptr ||
+         next_timer_due() <= host::now_us();
+}
+
+// The top-level windows a broadcast reaches in this process.
+std::vector<HWND> top_level_here() {
+  std::vector<HWND> out = thread_windows();
+  std::erase_if(out, [](HWND h) { return GetParent(h) != nullptr; });
+  return out;
 }
 
 }  // namespace
+
+size_t queued_messages(std::thread::id owner) {
+  queue_table& t = queues();
+  std::lock_guard g(t.lock);
+  auto it = t.queues.find(owner);
+  return it == t.queues.end() ? 0 : it->second.posted.size();
+}
 
 void drop_messages_of(HWND hwnd) {
   queue_table& t = queues();
@@ -299,6 +318,13 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
       return TRUE;
     }
   }
+  bool timer_in_range = (first == 0 && last == 0) || (WM_TIMER >= first && WM_TIMER <= last);
+  if (timer_in_range) {
+    if (std::optional<MSG> m = take_timer(hwnd, take)) {
+      *msg = *m;
+      return TRUE;
+    }
+  }
   return FALSE;
 }
 
@@ -318,6 +344,12 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND to : top_level_here()) PostMessage(to, message, wparam, lparam);
+    for (HWND to : remote_windows()) transport_post(to, message, wparam, lparam);
+    return TRUE;
+  }
+  if (is_remote(hwnd)) return transport_post(hwnd, message, wparam, lparam);
   MSG m = make_msg(hwnd, message, wparam, lparam);
   std::thread::id owner = std::this_thread::get_id();
   if (hwnd) {
@@ -331,6 +363,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND to : top_level_here()) SendMessage(to, message, wparam, lparam);
+    for (HWND to : remote_windows()) transport_send(to, message, wparam, lparam);
+    return 0;
+  }
+  if (is_remote(hwnd)) return transport_send(hwnd, message, wparam, lparam);
   std::optional<window_info> w = find_window(hwnd);
   if (!w || !w->proc) return 0;
   return w->proc(hwnd, message, wparam, lparam);
@@ -349,10 +387,18 @@ BOOL WaitMessage() {
   for (int i = 0; i < 5; ++i) {
     pump_host();
     if (message_waiting()) return TRUE;
-    host::wait_event(host::now_us() + slice_us);
+    host::wait_event(std::min(host::now_us() + slice_us, next_timer_due()));
   }
   pump_host();
   return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWORD) {
+  if (count != 0) return WAIT_FAILED;
+  pump_host();
+  if (posted_waiting() || transport_wait(0)) return WAIT_OBJECT_0;
+  const int wait_ms = ms == INFINITE ? -1 : int(std::min<DWORD>(ms, 0x7FFFFFFF));
+  return transport_wait(wait_ms) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 }  // namespace win32

@@ -1,6 +1,7 @@
 #include "platform/win32/process.h"
 
 #include "platform/host/host.h"
+#include "platform/win32/transport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -84,6 +85,7 @@ void exit_program(int code) {
 
 void abort_program() {
   host::program_ending();
+  detail::transport_remove_files();   // nothing else of ours is cleaned, but no one may wait on them
   std::_Exit(255);
 }
 

@@ -209,14 +209,49 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 // answers whether the message was a key message.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
+// Every top-level window, of this process and of this user's others
+// (platform/win32/transport.h says which messages reach other processes).
+inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(static_cast<uintptr_t>(0xFFFF));
+
 // Safe from any thread: the message joins the queue of the window's thread
-// (the calling thread's queue when hwnd is null).
+// (the calling thread's queue when hwnd is null). To HWND_BROADCAST: every
+// top-level window of the calling thread, and those of other processes
+// that the transport reaches.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
-// Calls the window procedure directly; windows are used from their own thread.
+// Calls the window procedure directly; windows are used from their own
+// thread. A window of another process answers through the transport; to
+// HWND_BROADCAST the message goes to each top-level window in turn and the
+// answer is 0.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 void PostQuitMessage(int exit_code);
 // Returns when a message is waiting, or after a short while (the caller loops).
 BOOL WaitMessage();
+
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+// Waits in real time, up to `ms`, for a message for the calling thread: one
+// in its queue, or one arriving from another process. No handles here
+// (count must be 0). WAIT_OBJECT_0 + count when a message waits, else
+// WAIT_TIMEOUT. The host's own events (keys, the virtual clock) are not
+// waited for: the caller pumps between waits.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD ms, DWORD wake_mask);
+
+// ------------------------------------------------------------ timers
+
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT USER_TIMER_MINIMUM = 10;
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+// A timer of the window on the host's clock: WM_TIMER (wParam the id) joins
+// its thread's messages once the period has passed since it was set or last
+// taken (one message however many periods passed), after the posted
+// messages and paints. Setting an id again restarts it. Periods below 10 ms
+// count as 10. The timers end with their window. Answers the id, 0 for no
+// window. Only window timers here: `hwnd` must name one and `proc` be null.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // ------------------------------------------------------------ system menu
 

@@ -1,4 +1,5 @@
 // Windows: creation, destruction, placement and their host displays.
+#include "platform/win32/transport.h"
 #include "platform/win32/window_table.h"
 
 #include <algorithm>
@@ -269,6 +270,7 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
   cs.lpszName = title;
   cs.lpszClass = class_name;
   cs.dwExStyle = ex_style;
+  if (!parent) transport_open(hwnd);
   if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
@@ -302,6 +304,8 @@ BOOL DestroyWindow(HWND hwnd) {
     t.windows.erase(it);
   }
   if (display) host::display_close(display);
+  transport_close(hwnd);
+  kill_timers_of(hwnd);
   forget_system_menu(hwnd);
   drop_messages_of(hwnd);
   forget_focus(hwnd);

@@ -88,5 +88,14 @@ bool run_keyboard_hooks(int code, WPARAM vk, LPARAM lparam);
 
 // Drops the queued messages of a window that is going away.
 void drop_messages_of(HWND hwnd);
+// How many messages wait in a thread's queue.
+size_t queued_messages(std::thread::id owner);
+
+// The thread's timers (timer.cpp): the WM_TIMER of the first one due (taken
+// and set due again when `remove`), the instant the next falls due
+// (UINT64_MAX for none), and the end of a window's timers.
+std::optional<MSG> take_timer(HWND filter, bool remove);
+uint64_t next_timer_due();
+void kill_timers_of(HWND hwnd);
 
 }  // namespace win32::detail
