@@ -16,6 +16,7 @@
 #include "winlib/spriteset.h"
 #include "winlib/text.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace net {
@@ -141,6 +142,18 @@ int frame_receive(void*, uint8_t* data, size_t capacity, bool timeout) {
 }
 flow::frame_link frame{nullptr, false, frame_send, frame_receive};
 
+
+// The test entry point of a network game: KORVA_NET_SAME_MACHINE "host" or
+// "guest" opens the same-machine link in that part and makes the game a
+// network game. Nothing else selects that back end or that game.
+int same_machine_part() {
+  const char* part = std::getenv("KORVA_NET_SAME_MACHINE");
+  if (!part) return -1;
+  if (std::strcmp(part, "host") == 0) return 1;
+  if (std::strcmp(part, "guest") == 0) return 0;
+  return -1;
+}
+
 }  // namespace
 
 void set_game_side(flow::lang_texts t, uint8_t is_host) {
@@ -150,6 +163,13 @@ void set_game_side(flow::lang_texts t, uint8_t is_host) {
 }
 
 bool net_start(flow::lang_texts t, uint8_t& is_host) {
+  if (const int part = same_machine_part(); part >= 0) {
+    is_host = uint8_t(part);
+    const bool opened = dplm_open(game_link(), same_machine_mode, is_host);
+    set_game_side(t, is_host);
+    flow::records.settings.network = opened;
+    return opened;
+  }
   const bool opened = dplm_open(game_link(), 0, is_host);
   set_game_side(t, is_host);
   if (!opened) winlib::error_box("Game error", t[text_no_link]);
