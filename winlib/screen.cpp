@@ -102,17 +102,7 @@ void open_directdraw(int flags, int bpp) {
 
   const bool chain = full && !(flags & graph_no_flip);
   const DWORD three_d = (flags & graph_3d) ? DDSCAPS_3DDEVICE : 0;
-  DDSURFACEDESC desc;
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  if (chain) {
-    desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps |= DDSCAPS_FLIP | DDSCAPS_COMPLEX | three_d;
-  }
-  IDirectDrawSurface* first = nullptr;
-  check(dd->CreateSurface(&desc, &first, nullptr));
-  graph_state.primary = third_interface(first, "initgraph");
+  winshared::create_primary(screen_objects(), chain, three_d != 0, "initgraph");
 
   DDPIXELFORMAT format;
   check(graph_state.primary->GetPixelFormat(&format));
@@ -121,8 +111,7 @@ void open_directdraw(int flags, int bpp) {
                      format.dwBBitMask};
 
   if (chain) {
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    check(graph_state.primary->GetAttachedSurface(&caps, &graph_state.draw_target));
+    winshared::attach_back_buffer(screen_objects(), "initgraph");
   } else {
     const bool system = (flags & graph_no_flip) || IsDebuggerPresent();
     graph_state.draw_target = third_interface(

@@ -97,20 +97,9 @@ void open_directdraw(int flags, int bpp, GUID* driver) {
 
   const bool chain = full && !(flags & graph_no_flip);
   const DWORD three_d = graph_state.want_3d ? DDSCAPS_3DDEVICE : 0;
-  DDSURFACEDESC desc;
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  winshared::create_primary(screen_objects(), chain, three_d != 0, open_name);
   if (chain) {
-    desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps |= DDSCAPS_FLIP | DDSCAPS_COMPLEX | three_d;
-  }
-  IDirectDrawSurface* surface = nullptr;
-  check(dd->CreateSurface(&desc, &surface, nullptr));
-  graph_state.primary = third_interface(surface);
-  if (chain) {
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    check(graph_state.primary->GetAttachedSurface(&caps, &graph_state.draw_target));
+    winshared::attach_back_buffer(screen_objects(), open_name);
   } else {
     graph_state.draw_target = third_interface(create_offscreen(graph_state.width, graph_state.height,
                                                                (flags & graph_no_flip) != 0, open_name, three_d != 0));

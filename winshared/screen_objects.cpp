@@ -1,5 +1,7 @@
 #include "winshared/screen_objects.h"
 
+#include "winshared/surface_draw.h"
+
 namespace winshared {
 
 using namespace ddraw;
@@ -15,6 +17,27 @@ void release(T*& p) {
 }
 
 }  // namespace
+
+void create_primary(const screen_objects& s, bool chain, bool want_3d, const char* operation) {
+  DDSURFACEDESC desc;
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  if (chain) {
+    desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps |= DDSCAPS_FLIP | DDSCAPS_COMPLEX | (want_3d ? DDSCAPS_3DDEVICE : 0);
+  }
+  IDirectDrawSurface* first = nullptr;
+  const HRESULT hr = s.ddraw->CreateSurface(&desc, &first, nullptr);
+  if (hr != DD_OK) s.fatal(operation, hr);
+  s.primary = third_interface(first, operation, s.fatal);
+}
+
+void attach_back_buffer(const screen_objects& s, const char* operation) {
+  DDSCAPS caps{DDSCAPS_BACKBUFFER};
+  const HRESULT hr = s.primary->GetAttachedSurface(&caps, &s.draw_target);
+  if (hr != DD_OK) s.fatal(operation, hr);
+}
 
 void create_screen_palette(const screen_objects& s, PALETTEENTRY* entries, int first_usable, int usable_count,
                            bool palettized, const char* operation) {

@@ -23,6 +23,12 @@ struct screen_objects {
   void (*fatal)(const char* operation, win32::HRESULT code);   // does not return
 };
 
+// The primary surface, with one back buffer behind it for a flip `chain`
+// (asked for as a 3D device too with `want_3d`), and that back buffer made
+// the draw target. Failures are fatal naming `operation`.
+void create_primary(const screen_objects& s, bool chain, bool want_3d, const char* operation);
+void attach_back_buffer(const screen_objects& s, const char* operation);
+
 // The screen palette from the 256 colours in `entries`: the usable entries
 // first .. first + count - 1 marked PC_RESERVED, the others 0x40; set on
 // the primary and the draw target when the screen is palettized. Failures
